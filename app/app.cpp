@@ -1,0 +1,5 @@
+#include "app/app.h"
+
+namespace ss {
+int RunApp(int, char**) { return 0; }
+}  // namespace ss

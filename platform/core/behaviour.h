@@ -1,0 +1,57 @@
+#pragma once
+// A scene behaviour: a component that gets the frame's callbacks (see World for their order).
+// A disabled behaviour, or one on an inactive object, gets no frame, step or after-frame calls.
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/contact.h"
+#include "platform/core/pointer_event.h"
+#include "platform/core/routine.h"
+
+namespace ss {
+
+class Collider;
+struct OpArg;
+
+class Behaviour : public Component {
+   public:
+    // OnStart runs once, before the behaviour's first physics step or frame.
+    virtual void OnStart() {}
+    virtual void OnFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnAfterFrame() {}
+
+    virtual void OnContactBegin(const Contact&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+
+    // Pointer events on this behaviour's object (the topmost UI target under the pointer).
+    virtual void OnPointerDown(const PointerEvent&) {}
+    virtual void OnPointerUp(const PointerEvent&) {}
+    virtual void OnPointerDrag(const PointerEvent&) {}
+
+    // Runs the routine up to its first wait. On an inactive object it is logged and dropped.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+    bool IsRoutineRunning(RoutineHandle handle) const;
+
+    // Delayed calls of a registered operation, in game seconds.
+    void Invoke(const std::string& operation, float delaySeconds);
+    void InvokeRepeating(const std::string& operation, float delaySeconds, float rateSeconds);
+    void CancelInvoke();
+    void CancelInvoke(const std::string& operation);
+    bool IsInvoking() const;
+    bool IsInvoking(const std::string& operation) const;
+
+    // Calls a registered operation by name; false (and a log line) when there is none.
+    bool CallOperation(const std::string& operation);
+    bool CallOperation(const std::string& operation, const OpArg& arg);
+
+   private:
+    friend class World;
+    bool started_ = false;
+};
+
+}  // namespace ss

@@ -1,0 +1,64 @@
+#pragma once
+// Base of everything attached to an object: engine parts (bodies, colliders, widgets) and the
+// game's behaviours. Lifecycle hooks run on the main thread, driven by the World:
+//   OnCreate  once, the first time the object is active in the hierarchy (even if disabled);
+//   OnEnable  each time the component becomes enabled while its object is active;
+//   OnDisable each time it stops being so (disable, deactivation, destroy);
+//   OnDestroy once, when a created component is destroyed (end of frame, or a scene unload).
+#include <memory>
+#include <vector>
+
+#include "platform/core/weak_ref.h"
+
+namespace ss {
+
+class DataCheck;
+class Object;
+class Transform;
+class World;
+struct ClassInfo;
+
+class Component {
+   public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    Object& GetObject() const { return *object_; }
+    Transform& GetTransform() const;
+    World& GetWorld() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object active in the hierarchy of the running scene, and created.
+    bool IsActiveAndEnabled() const { return live_; }
+    bool IsDestroyed() const { return destroyRequested_; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    const ClassInfo* Class() const;
+    const LifeToken& Life() const { return life_; }
+
+    // Called once the scene data of this component is read and its references resolved.
+    virtual void CheckData(DataCheck& /*check*/) const {}
+
+   protected:
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+   private:
+    friend class World;
+    friend class Object;
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool live_ = false;  // OnEnable ran and OnDisable has not
+    bool destroyRequested_ = false;
+    LifeToken life_;
+};
+
+}  // namespace ss

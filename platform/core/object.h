@@ -1,0 +1,153 @@
+#pragma once
+// A scene object: name, tag, layer, an active flag, ordered children, a transform and a list of
+// components. Objects are owned by their World; create them through it.
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/transform.h"
+#include "platform/core/weak_ref.h"
+
+namespace ss {
+
+class World;
+
+class Object {
+   public:
+    Object(World& world, std::string name);
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    ~Object();
+
+    World& GetWorld() const { return *world_; }
+    Transform& GetTransform() { return transform_; }
+    const Transform& GetTransform() const { return transform_; }
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+    int Layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    // Runs creation/enable or disable callbacks for the subtree at once.
+    void SetActive(bool active);
+
+    Object* Parent() const { return parent_; }
+    // worldPositionStays keeps the world pose; otherwise the local values are kept.
+    void SetParent(Object* parent, bool worldPositionStays = true);
+    const std::vector<Object*>& Children() const { return children_; }
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    Object* Child(int index) const;
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    // A descendant by a relative path of names ("Panel/Score"), inactive ones included.
+    Object* Find(const std::string& path) const;
+    // Names from the scene root down, joined by '/'.
+    std::string Path() const;
+    bool IsChildOf(const Object& ancestor) const;
+
+    template <class T>
+    T* AddComponent();
+    Component& AddComponent(std::unique_ptr<Component> component);
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    bool IsDestroyed() const { return destroyRequested_; }
+    // A prefab template held by the world for copying; it never runs callbacks.
+    bool IsAsset() const { return asset_; }
+    const LifeToken& Life() const { return life_; }
+
+   private:
+    friend class World;
+    void CollectSubtree(std::vector<Object*>& out, bool includeInactive);
+    void RefreshHierarchyFlags();
+
+    World* world_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // true only once the object is part of the running scene
+    bool inScene_ = false;            // built and awakened (false while a scene is being built)
+    bool asset_ = false;
+    bool destroyRequested_ = false;
+    bool destroyed_ = false;  // callbacks done; freed before DestroyNow returns
+    bool keptAcrossLoads_ = false;
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Transform transform_{*this};
+    LifeToken life_;
+};
+
+template <class T>
+T* Object::AddComponent() {
+    return static_cast<T*>(&AddComponent(std::make_unique<T>()));
+}
+
+template <class T>
+T* Object::GetComponent() const {
+    for (auto& c : components_)
+        if (!c->IsDestroyed())
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Object::GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (!c->IsDestroyed())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* Object::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && !asset_) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (Object* c : children_)
+        if (auto* t = c->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    std::vector<Object*> all;
+    const_cast<Object*>(this)->CollectSubtree(all, includeInactive);
+    for (Object* o : all)
+        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* Object::GetComponentInParent() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
+
+}  // namespace ss

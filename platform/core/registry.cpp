@@ -1,0 +1,85 @@
+#include "platform/core/registry.h"
+
+#include <cassert>
+#include <deque>
+#include <unordered_map>
+
+#include "platform/core/component.h"
+
+namespace ss {
+namespace {
+struct Tables {
+    std::deque<ClassInfo> classes;  // stable addresses
+    std::unordered_map<std::string, ClassInfo*> byName;
+    std::unordered_map<std::type_index, ClassInfo*> byType;
+    std::unordered_map<std::type_index, std::vector<std::pair<std::string, int>>> enums;
+};
+Tables& T() {
+    static Tables t;
+    return t;
+}
+}  // namespace
+
+ClassInfo& Registry::Add(ClassInfo info) {
+    Tables& t = T();
+    assert(!t.byName.count(info.name) && "class registered twice");
+    t.classes.push_back(std::move(info));
+    ClassInfo& stored = t.classes.back();
+    t.byName[stored.name] = &stored;
+    t.byType[stored.type] = &stored;
+    return stored;
+}
+
+const ClassInfo* Registry::Find(const std::string& name) {
+    auto it = T().byName.find(name);
+    return it == T().byName.end() ? nullptr : it->second;
+}
+
+const ClassInfo* Registry::Find(std::type_index type) {
+    auto it = T().byType.find(type);
+    return it == T().byType.end() ? nullptr : it->second;
+}
+
+std::vector<const ClassInfo*> Registry::All() {
+    std::vector<const ClassInfo*> out;
+    for (auto& c : T().classes) out.push_back(&c);
+    return out;
+}
+
+void Registry::AddEnumNames(std::type_index type, std::vector<std::pair<std::string, int>> names) {
+    T().enums[type] = std::move(names);
+}
+
+const std::vector<std::pair<std::string, int>>* Registry::EnumNames(std::type_index type) {
+    auto it = T().enums.find(type);
+    return it == T().enums.end() ? nullptr : &it->second;
+}
+
+const ClassInfo* ClassInfo::Base() const { return Registry::Find(baseType); }
+
+const FieldInfo* ClassInfo::FindField(const std::string& field) const {
+    for (const ClassInfo* c = this; c; c = c->Base())
+        for (auto& f : c->fields)
+            if (f.name == field) return &f;
+    return nullptr;
+}
+
+const OperationInfo* ClassInfo::FindOperation(const std::string& op) const {
+    for (const ClassInfo* c = this; c; c = c->Base())
+        for (auto& o : c->operations)
+            if (o.name == op) return &o;
+    return nullptr;
+}
+
+void ClassInfo::ForEachField(const std::function<void(const FieldInfo&)>& f) const {
+    if (const ClassInfo* b = Base()) b->ForEachField(f);
+    for (auto& field : fields) f(field);
+}
+
+bool ClassInfo::IsA(const ClassInfo& other) const {
+    for (const ClassInfo* c = this; c; c = c->Base())
+        if (c == &other) return true;
+    return false;
+}
+
+}  // namespace ss

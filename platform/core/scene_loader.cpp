@@ -1,0 +1,272 @@
+#include "platform/core/scene_loader.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/core/field_types.h"
+#include "platform/core/load_context.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_data_error.h"
+#include "platform/core/world.h"
+
+namespace ss {
+using nlohmann::json;
+
+namespace {
+
+const std::set<std::string> kObjectKeys = {"name",       "tag",      "layer",  "active", "position", "rotation",
+                                           "scale",      "components", "children", "prefab", "set",     "__instance"};
+
+bool SafePrefabName(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos || name[0] == '/') return false;
+    return name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-/") ==
+           std::string::npos;
+}
+
+const json& PrefabJson(LoadContext& ctx, const std::string& name) {
+    if (ctx.inlinePrefabs && ctx.inlinePrefabs->contains(name)) return (*ctx.inlinePrefabs)[name];
+    auto cached = ctx.prefabCache.find(name);
+    if (cached != ctx.prefabCache.end()) return cached->second;
+    if (!SafePrefabName(name)) ctx.Fail("bad prefab name '" + name + "'");
+    std::string path = ctx.GetWorld().ContentRoot() + "/prefabs/" + name + ".json";
+    std::ifstream in(path);
+    if (!in) ctx.Fail("no prefab '" + name + "' (" + path + ")");
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return ctx.prefabCache[name] = json::parse(text.str());
+    } catch (const json::parse_error& e) {
+        throw SceneDataError(path + ": malformed JSON: " + e.what());
+    }
+}
+
+json* FindNode(json& root, const std::string& path) {
+    json* cur = &root;
+    std::stringstream parts(path);
+    std::string part;
+    while (std::getline(parts, part, '/')) {
+        if (part.empty() || part == ".") continue;
+        json* next = nullptr;
+        if (cur->contains("children"))
+            for (auto& c : (*cur)["children"])
+                if (c.value("name", "") == part) {
+                    next = &c;
+                    break;
+                }
+        if (!next) return nullptr;
+        cur = next;
+    }
+    return cur;
+}
+
+// Instance keys override the prefab's; components are patched by type (or added); children
+// are added.
+void MergeNode(json& target, const json& over, LoadContext& ctx) {
+    for (auto& [key, value] : over.items()) {
+        if (key == "prefab" || key == "set") continue;
+        if (!kObjectKeys.count(key)) ctx.Fail("unknown key '" + key + "'");
+        if (key == "components") {
+            if (!value.is_array()) ctx.Fail("\"components\" must be a list");
+            json& list = target["components"];
+            if (list.is_null()) list = json::array();
+            for (auto& comp : value) {
+                json* match = nullptr;
+                for (auto& existing : list)
+                    if (comp.is_object() && existing.value("type", "") == comp.value("type", "")) {
+                        match = &existing;
+                        break;
+                    }
+                if (match) match->update(comp);
+                else list.push_back(comp);
+            }
+        } else if (key == "children") {
+            if (!value.is_array()) ctx.Fail("\"children\" must be a list");
+            for (auto& c : value) target["children"].push_back(c);
+        } else {
+            target[key] = value;
+        }
+    }
+}
+
+json Expand(const json& node, LoadContext& ctx, int depth) {
+    if (depth > 32) ctx.Fail("prefabs nest too deep (does a prefab contain itself?)");
+    if (!node.is_object()) ctx.Fail("expected an object");
+    json out;
+    if (node.contains("prefab")) {
+        if (!node["prefab"].is_string()) ctx.Fail("\"prefab\" must be a name");
+        out = Expand(PrefabJson(ctx, node["prefab"].get<std::string>()), ctx, depth + 1);
+        MergeNode(out, node, ctx);
+        if (node.contains("set")) {
+            if (!node["set"].is_object()) ctx.Fail("\"set\" must map paths to overrides");
+            for (auto& [path, over] : node["set"].items()) {
+                json* target = FindNode(out, path);
+                if (!target) ctx.Fail("\"set\": no object '" + path + "' in prefab '" + node["prefab"].get<std::string>() + "'");
+                MergeNode(*target, over, ctx);
+            }
+        }
+        out["__instance"] = true;
+    } else {
+        if (node.contains("set")) ctx.Fail("\"set\" goes with \"prefab\"");
+        out = node;
+    }
+    if (out.contains("children")) {
+        if (!out["children"].is_array()) ctx.Fail("\"children\" must be a list");
+        for (auto& c : out["children"]) c = Expand(c, ctx, depth + 1);
+    }
+    return out;
+}
+
+template <class T>
+void LoadValue(T& out, const json& node, const char* key, LoadContext& ctx) {
+    if (!node.contains(key)) return;
+    ctx.field = key;
+    FieldTypeOf<T>::Get()->Load(&out, node[key], ctx);
+    ctx.field.clear();
+}
+
+Object& BuildNode(const json& node, Object* parent, LoadContext& ctx, bool asset) {
+    for (auto& [key, value] : node.items())
+        if (!kObjectKeys.count(key) || key == "prefab" || key == "set") ctx.Fail("unknown key '" + key + "'");
+    if (!node.contains("name") || !node["name"].is_string()) ctx.Fail("an object needs a \"name\"");
+    World& world = ctx.GetWorld();
+    std::string name = node["name"].get<std::string>();
+    Object& o = asset ? world.NewAsset(name, parent) : world.NewObject(name, parent);
+    ctx.objectPath = (asset ? "prefab " : "") + o.Path();
+    Object* savedBase = ctx.base;
+    if (node.value("__instance", false) || (asset && !parent)) ctx.base = &o;
+
+    std::string tag = o.Tag();
+    int layer = 0;
+    bool active = true;
+    Vec3 position, scale = Vec3::One();
+    Quat rotation;
+    LoadValue(tag, node, "tag", ctx);
+    LoadValue(layer, node, "layer", ctx);
+    if (layer < 0 || layer > 31) {
+        ctx.field = "layer";
+        ctx.Fail("layers are 0 to 31");
+    }
+    LoadValue(active, node, "active", ctx);
+    LoadValue(position, node, "position", ctx);
+    LoadValue(rotation, node, "rotation", ctx);
+    LoadValue(scale, node, "scale", ctx);
+    o.SetTag(tag);
+    o.SetLayer(layer);
+    o.SetActive(active);  // not yet in the scene: only the flag
+    o.GetTransform().SetLocalPosition(position);
+    o.GetTransform().SetLocalRotation(rotation);
+    o.GetTransform().SetLocalScale(scale);
+
+    if (node.contains("components")) {
+        if (!node["components"].is_array()) ctx.Fail("\"components\" must be a list");
+        int index = 0;
+        for (auto& comp : node["components"]) {
+            ctx.field = "components[" + std::to_string(index++) + "]";
+            if (!comp.is_object() || !comp.contains("type") || !comp["type"].is_string())
+                ctx.Fail("a component needs a \"type\"");
+            std::string type = comp["type"].get<std::string>();
+            const ClassInfo* info = Registry::Find(type);
+            if (!info) ctx.Fail("unknown class '" + type + "'");
+            if (!info->create) ctx.Fail("class '" + type + "' cannot be placed (abstract)");
+            Component& c = o.AddComponent(info->create());
+            ctx.built.push_back(&c);
+            for (auto& [key, value] : comp.items()) {
+                if (key == "type") continue;
+                ctx.field = type + "." + key;
+                if (key == "enabled") {
+                    if (!value.is_boolean()) ctx.Fail("expected true or false");
+                    c.SetEnabled(value.get<bool>());
+                    continue;
+                }
+                const FieldInfo* f = info->FindField(key);
+                if (!f) ctx.Fail("unknown field");
+                f->type->Load(f->access(&c), value, ctx);
+            }
+            ctx.field.clear();
+        }
+    }
+    if (node.contains("children"))
+        for (auto& child : node["children"]) {
+            BuildNode(child, &o, ctx, asset);
+            ctx.objectPath = (asset ? "prefab " : "") + o.Path();
+        }
+    ctx.base = savedBase;
+    return o;
+}
+
+void CheckAll(LoadContext& ctx) {
+    for (Component* c : ctx.built) {
+        ctx.objectPath = c->GetObject().Path();
+        const ClassInfo* info = c->Class();
+        ctx.field = info ? info->name : "";
+        c->CheckData(ctx);
+    }
+    ctx.built.clear();
+    ctx.objectPath.clear();
+    ctx.field.clear();
+}
+
+}  // namespace
+
+LoadedScene SceneLoader::Load(World& world, const std::string& jsonText, const std::string& fileName) {
+    LoadContext ctx(world, fileName);
+    LoadedScene scene;
+    try {
+        json doc;
+        try {
+            doc = json::parse(jsonText);
+        } catch (const json::parse_error& e) {
+            throw SceneDataError(fileName + ": malformed JSON: " + e.what());
+        }
+        if (!doc.is_object()) ctx.Fail("a scene is an object with \"objects\"");
+        for (auto& [key, value] : doc.items())
+            if (key != "executionOrder" && key != "prefabs" && key != "objects" && key != "comment")
+                ctx.Fail("unknown key '" + key + "'");
+        if (doc.contains("executionOrder")) {
+            ctx.field = "executionOrder";
+            if (!doc["executionOrder"].is_array()) ctx.Fail("expected a list of class names");
+            for (auto& name : doc["executionOrder"]) {
+                if (!name.is_string() || !Registry::Find(name.get<std::string>()))
+                    ctx.Fail("unknown class " + name.dump());
+                scene.executionOrder.push_back(name.get<std::string>());
+            }
+            ctx.field.clear();
+        }
+        if (doc.contains("prefabs")) {
+            if (!doc["prefabs"].is_object()) ctx.Fail("\"prefabs\" maps names to objects");
+            ctx.inlinePrefabs = &doc["prefabs"];
+        }
+        if (doc.contains("objects")) {
+            if (!doc["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
+            for (auto& node : doc["objects"]) {
+                ctx.objectPath = node.is_object() ? node.value("name", "") : "";
+                scene.roots.push_back(&BuildNode(Expand(node, ctx, 0), nullptr, ctx, false));
+            }
+        }
+        ctx.ResolveAll();
+        CheckAll(ctx);
+    } catch (...) {
+        world.DiscardUnawakened();
+        throw;
+    }
+    return scene;
+}
+
+Object& SceneLoader::PrefabAsset(LoadContext& ctx, const std::string& name) {
+    bool isInline = ctx.inlinePrefabs && ctx.inlinePrefabs->contains(name);
+    std::string key = isInline ? ctx.File() + ":" + name : name;
+    if (Object* existing = ctx.GetWorld().FindAsset(key)) return *existing;
+    std::string savedPath = ctx.objectPath, savedField = ctx.field;
+    Object* savedBase = ctx.base;
+    json expanded = Expand(json{{"prefab", name}}, ctx, 0);
+    Object& root = BuildNode(expanded, nullptr, ctx, true);
+    ctx.GetWorld().RegisterAsset(key, root);
+    ctx.objectPath = savedPath;
+    ctx.field = savedField;
+    ctx.base = savedBase;
+    return root;
+}
+
+}  // namespace ss

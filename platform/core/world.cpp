@@ -1,0 +1,528 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+#include <cassert>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_data_error.h"
+#include "platform/core/scene_loader.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+
+namespace ss {
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() : contentRoot_(std::string(SS_SOURCE_DIR) + "/content") {
+    assert(!g_current && "only one World at a time");
+    g_current = this;
+    Time::S() = Time::State{};
+    Input::Reset();
+}
+
+World::~World() {
+    for (EngineSystem* s : Systems()) s->SceneUnloading();
+    std::vector<Object*> roots = roots_;
+    for (Object* r : roots) DestroyNow(*r);
+    objects_.clear();
+    assets_.clear();
+    routines_.Clear();
+    invokes_.Clear();
+    while (!systems_.empty()) systems_.pop_back();
+    g_current = nullptr;
+}
+
+World& World::Current() {
+    assert(g_current && "no World exists");
+    return *g_current;
+}
+bool World::Exists() { return g_current != nullptr; }
+
+// ---------------------------------------------------------------- objects
+
+Object& World::NewObject(const std::string& name, Object* parent) {
+    objects_.push_back(std::make_unique<Object>(*this, name));
+    Object& o = *objects_.back();
+    o.parent_ = parent;
+    if (parent) parent->children_.push_back(&o);
+    else roots_.push_back(&o);
+    return o;
+}
+
+Object& World::NewAsset(const std::string& name, Object* parent) {
+    assets_.push_back(std::make_unique<Object>(*this, name));
+    Object& o = *assets_.back();
+    o.asset_ = true;
+    o.parent_ = parent;
+    if (parent) parent->children_.push_back(&o);
+    return o;
+}
+
+Object& World::CreateObject(const std::string& name, Object* parent) {
+    Object& o = NewObject(name, parent);
+    Awaken({&o}, {});
+    return o;
+}
+
+namespace {
+void CopyTree(World& world, const Object& from, Object* parent, RemapTable& map,
+              std::vector<std::pair<const Component*, Component*>>& comps, Object*& out) {
+    Object& to = world.NewObject(from.Name(), parent);
+    out = &to;
+    to.SetTag(from.Tag());
+    to.SetLayer(from.Layer());
+    if (!from.ActiveSelf()) to.SetActive(false);  // not yet in the scene: only the flag changes
+    const Transform& ft = from.GetTransform();
+    Transform& tt = to.GetTransform();
+    tt.SetLocalPosition(ft.LocalPosition());
+    tt.SetLocalRotation(ft.LocalRotation());
+    tt.SetLocalScale(ft.LocalScale());
+    map.Add(&from, &to);
+    for (auto& c : from.Components()) {
+        const ClassInfo* info = c->Class();
+        if (!info || !info->create) {
+            Log::Error("cannot copy a component of an unregistered class on ", from.Path());
+            continue;
+        }
+        Component& copy = to.AddComponent(info->create());
+        copy.SetEnabled(c->Enabled());
+        map.Add(c.get(), &copy);
+        comps.emplace_back(c.get(), &copy);
+    }
+    for (Object* child : from.Children()) {
+        if (child->IsDestroyed()) continue;
+        Object* ignored = nullptr;
+        CopyTree(world, *child, &to, map, comps, ignored);
+    }
+}
+}  // namespace
+
+Object& World::Instantiate(const Object& original, Object* parent) {
+    RemapTable map;
+    std::vector<std::pair<const Component*, Component*>> comps;
+    Object* root = nullptr;
+    CopyTree(*this, original, parent, map, comps, root);
+    if (!parent) {
+        root->GetTransform().SetPosition(original.GetTransform().Position());
+        root->GetTransform().SetRotation(original.GetTransform().Rotation());
+    }
+    for (auto& [from, to] : comps) {
+        to->Class()->ForEachField([&](const FieldInfo& f) {
+            f.type->Copy(f.access(const_cast<Component*>(from)), f.access(to));
+        });
+    }
+    for (auto& [from, to] : comps) {
+        to->Class()->ForEachField([&](const FieldInfo& f) { f.type->Remap(f.access(to), map); });
+    }
+    Awaken({root}, {});
+    return *root;
+}
+
+Object& World::Instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent) {
+    Object& o = Instantiate(original, parent);
+    o.GetTransform().SetPositionAndRotation(position, rotation);
+    return o;
+}
+
+void World::Destroy(Object& object, float delaySeconds) {
+    if (delaySeconds <= 0) object.destroyRequested_ = true;
+    pendingDestroy_.push_back({WeakRef<Object>(&object), Time::GameTime() + std::max(0.0f, delaySeconds)});
+    if (!inFrame_ && delaySeconds <= 0) FlushDestroys();
+}
+
+void World::Destroy(Component& component) {
+    component.destroyRequested_ = true;
+    pendingComponentDestroy_.push_back(WeakRef<Component>(&component));
+    if (!inFrame_) FlushDestroys();
+}
+
+void World::KeepAcrossLoads(Object& object) {
+    if (object.parent_) {
+        Log::Warn("only root objects can be kept across scene loads: ", object.Path());
+        return;
+    }
+    object.keptAcrossLoads_ = true;
+}
+
+Object* World::Find(const std::string& rawPath) const {
+    std::string path = rawPath;
+    while (!path.empty() && path.front() == '/') path.erase(0, 1);
+    if (path.empty()) return nullptr;
+    size_t slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    for (Object* r : roots_) {
+        if (r->Name() != first || r->IsDestroyed()) continue;
+        if (slash == std::string::npos) return r;
+        if (Object* found = r->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+Object* World::FindWithTag(const std::string& tag) const {
+    for (Object* r : roots_) {
+        std::vector<Object*> all;
+        r->CollectSubtree(all, false);
+        for (Object* o : all)
+            if (o->CompareTag(tag) && !o->IsDestroyed()) return o;
+    }
+    return nullptr;
+}
+
+std::vector<Object*> World::FindAllWithTag(const std::string& tag) const {
+    std::vector<Object*> out;
+    for (Object* r : roots_) {
+        std::vector<Object*> all;
+        r->CollectSubtree(all, false);
+        for (Object* o : all)
+            if (o->CompareTag(tag) && !o->IsDestroyed()) out.push_back(o);
+    }
+    return out;
+}
+
+Object* World::FindAsset(const std::string& key) const {
+    auto it = assetIndex_.find(key);
+    return it == assetIndex_.end() ? nullptr : it->second;
+}
+
+void World::RegisterAsset(const std::string& key, Object& root) { assetIndex_[key] = &root; }
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::Awaken(const std::vector<Object*>& roots, const std::vector<std::string>& executionOrder) {
+    std::vector<Object*> all;
+    for (Object* r : roots) {
+        std::vector<Object*> sub;
+        r->CollectSubtree(sub, true);
+        all.insert(all.end(), sub.begin(), sub.end());
+    }
+    for (Object* o : all) o->inScene_ = true;
+    for (Object* r : roots) r->RefreshHierarchyFlags();
+
+    std::vector<Component*> order;
+    for (Object* o : all)
+        for (auto& c : o->components_) order.push_back(c.get());
+    // Classes named in the execution order come first, in that order; the rest keep file order.
+    auto rank = [&](const Component* c) {
+        const ClassInfo* info = c->Class();
+        for (size_t i = 0; info && i < executionOrder.size(); ++i)
+            if (info->name == executionOrder[i]) return static_cast<int>(i);
+        return static_cast<int>(executionOrder.size());
+    };
+    std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b) { return rank(a) < rank(b); });
+
+    for (Component* c : order)
+        if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
+    for (Component* c : order)
+        if (c->object_->activeInHierarchy_ && !c->destroyRequested_) CreateAndEnable(*c);
+}
+
+void World::CreateAndEnable(Component& c) {
+    if (!c.created_) {
+        c.created_ = true;
+        c.OnCreate();
+    }
+    if (c.enabled_ && !c.live_ && c.object_->activeInHierarchy_ && !c.destroyRequested_) {
+        c.live_ = true;
+        if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->started_) pendingStart_.push_back(b);
+        c.OnEnable();
+    }
+}
+
+void World::DisableComponent(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    c.OnDisable();
+}
+
+void World::ComponentAdded(Component& c) {
+    Object& o = *c.object_;
+    if (!o.inScene_) return;  // scene building or asset: Awaken takes care of it
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (o.activeInHierarchy_) CreateAndEnable(c);
+}
+
+void World::ComponentEnabledChanged(Component& c) {
+    if (!c.object_->inScene_ || !c.object_->activeInHierarchy_) return;
+    if (c.enabled_) CreateAndEnable(c);
+    else DisableComponent(c);
+}
+
+void World::ActiveChanged(Object& o) {
+    if (!o.inScene_) return;
+    bool parentActive = o.parent_ ? o.parent_->activeInHierarchy_ : true;
+    bool now = o.activeSelf_ && parentActive;
+    if (now == o.activeInHierarchy_) return;
+    if (now) Activate(o);
+    else Deactivate(o);
+}
+
+void World::ParentChanged(Object& o, Object* oldParent) {
+    if (!o.asset_) {
+        if (!oldParent) std::erase(roots_, &o);
+        if (!o.parent_) roots_.push_back(&o);
+    }
+    ActiveChanged(o);
+}
+
+void World::Activate(Object& o) {
+    o.activeInHierarchy_ = true;
+    // Callbacks may add components or children, or deactivate this very object.
+    for (size_t i = 0; i < o.components_.size() && o.activeInHierarchy_; ++i) {
+        Component& c = *o.components_[i];
+        if (!c.destroyRequested_) CreateAndEnable(c);
+    }
+    std::vector<Object*> children = o.children_;
+    for (Object* child : children)
+        if (o.activeInHierarchy_ && child->parent_ == &o && child->activeSelf_ && !child->activeInHierarchy_)
+            Activate(*child);
+}
+
+void World::Deactivate(Object& o) {
+    o.activeInHierarchy_ = false;
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        DisableComponent(c);
+        if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.StopOwnedBy(*b);
+    }
+    std::vector<Object*> children = o.children_;
+    for (Object* child : children)
+        if (child->parent_ == &o && child->activeInHierarchy_) Deactivate(*child);
+}
+
+void World::RunPendingStarts() {
+    while (!pendingStart_.empty()) {
+        std::vector<Behaviour*> list;
+        list.swap(pendingStart_);
+        for (Behaviour* b : list) {
+            if (b->live_ && !b->started_) {
+                b->started_ = true;
+                b->OnStart();
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the frame
+
+std::vector<EngineSystem*> World::Systems() const {
+    std::vector<EngineSystem*> out;
+    for (auto& [type, s] : systems_) out.push_back(s.get());
+    return out;
+}
+
+template <class F>
+void World::WalkBehaviours(F&& f) {
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->live_ && b->started_) f(*b);
+    }
+}
+
+void World::PhysicsStep() {
+    Time::State& t = Time::S();
+    RunPendingStarts();
+    t.inPhysicsStep = true;
+    t.fixedTime += t.fixedDeltaTime;
+    WalkBehaviours([](Behaviour& b) { b.OnPhysicsStep(); });
+    for (EngineSystem* s : Systems()) s->PhysicsStep(t.fixedDeltaTime);
+    ++t.stepCount;
+    for (EngineSystem* s : Systems()) s->AfterPhysicsStep();
+    routines_.ResumePhysicsWaits();
+    t.inPhysicsStep = false;
+}
+
+void World::Frame(double realDeltaSeconds) {
+    Time::State& t = Time::S();
+    inFrame_ = true;
+
+    // 1. time
+    double real = std::max(0.0, realDeltaSeconds);
+    double dt = std::min(real, static_cast<double>(Time::kMaximumDeltaTime));
+    ++t.frameCount;
+    t.realTime += real;
+    t.unscaledDeltaTime = static_cast<float>(dt);
+    t.deltaTime = static_cast<float>(dt * t.timeScale);
+    t.gameTime += t.deltaTime;
+    accumulator_ += t.deltaTime;
+
+    // 2. physics
+    int steps = 0;
+    const double fixed = t.fixedDeltaTime;
+    while (accumulator_ + 1e-9 >= fixed && steps < Time::kMaxPhysicsStepsPerFrame) {
+        PhysicsStep();
+        accumulator_ -= fixed;
+        ++steps;
+    }
+    if (accumulator_ >= fixed) accumulator_ = fixed * 0.999;  // a long frame drops what it cannot step
+    lastPhysicsSteps_ = steps;
+
+    // 3. input
+    Input::BeginFrame();
+    for (EngineSystem* s : Systems()) s->Input();
+
+    // 4. frame
+    RunPendingStarts();
+    WalkBehaviours([](Behaviour& b) { b.OnFrame(); });
+
+    // 5. routines and delayed calls
+    routines_.ResumeFrameWaits();
+    invokes_.RunDue(t.gameTime);
+
+    // 6. after frame
+    WalkBehaviours([](Behaviour& b) { b.OnAfterFrame(); });
+
+    // 7. draw
+    float alpha = fixed > 0 ? static_cast<float>(std::clamp(accumulator_ / fixed, 0.0, 1.0)) : 0.0f;
+    for (EngineSystem* s : Systems()) s->Draw(alpha);
+
+    // 8. structural changes
+    FlushDestroys();
+    inFrame_ = false;
+    if (requestedScene_ >= 0) ApplySceneLoad(requestedScene_);
+}
+
+// ---------------------------------------------------------------- destroying
+
+void World::FlushDestroys() {
+    for (bool any = true; any;) {
+        any = false;
+        std::vector<WeakRef<Component>> comps;
+        comps.swap(pendingComponentDestroy_);
+        for (auto& ref : comps)
+            if (Component* c = ref.Get()) {
+                DestroyComponentNow(*c);
+                any = true;
+            }
+        const double now = Time::GameTime();
+        std::vector<WeakRef<Object>> due;
+        std::erase_if(pendingDestroy_, [&](const PendingDestroy& p) {
+            if (!p.object) return true;
+            if (p.due > now) return false;
+            due.push_back(p.object);
+            return true;
+        });
+        for (auto& ref : due) {
+            // Null when an ancestor destroyed earlier in this pass took it along.
+            if (Object* o = ref.Get()) {
+                DestroyNow(*o);
+                any = true;
+            }
+        }
+    }
+    if (compactBehaviours_) {
+        std::erase(behaviours_, nullptr);
+        compactBehaviours_ = false;
+    }
+}
+
+void World::DestroyComponentNow(Component& c) {
+    DisableComponent(c);
+    if (c.created_) {
+        c.created_ = false;
+        c.OnDestroy();
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        routines_.StopOwnedBy(*b);
+        invokes_.Cancel(*b, nullptr);
+        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+        std::erase(pendingStart_, b);
+        compactBehaviours_ = true;
+    }
+    auto& list = c.object_->components_;
+    std::erase_if(list, [&](auto& p) { return p.get() == &c; });
+}
+
+void World::DestroyNow(Object& root) {
+    std::vector<Object*> all;
+    root.CollectSubtree(all, true);
+    root.destroyRequested_ = true;
+    for (Object* o : all) {
+        if (o->activeInHierarchy_) o->activeInHierarchy_ = false;
+        for (auto& c : o->components_) DisableComponent(*c);
+    }
+    for (Object* o : all)
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.created_) {
+                c.created_ = false;
+                c.OnDestroy();
+            }
+        }
+    for (Object* o : all) {
+        for (auto& c : o->components_) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                routines_.StopOwnedBy(*b);
+                invokes_.Cancel(*b, nullptr);
+                std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+                std::erase(pendingStart_, b);
+            }
+        }
+        o->destroyRequested_ = true;
+        o->destroyed_ = true;
+    }
+    compactBehaviours_ = true;
+    if (root.parent_) std::erase(root.parent_->children_, &root);
+    else std::erase(roots_, &root);
+    std::erase_if(objects_, [](auto& p) { return p->destroyed_; });
+}
+
+// ---------------------------------------------------------------- scenes
+
+std::string World::ScenePath(int index) const {
+    return contentRoot_ + "/scene" + std::to_string(index) + "/scene.json";
+}
+
+void World::LoadScene(int index) {
+    if (inFrame_) requestedScene_ = index;
+    else ApplySceneLoad(index);
+}
+
+void World::ApplySceneLoad(int index) {
+    requestedScene_ = -1;
+    LoadSceneFile(ScenePath(index), index);
+}
+
+void World::UnloadScene() {
+    for (EngineSystem* s : Systems()) s->SceneUnloading();
+    std::vector<Object*> roots = roots_;
+    for (Object* r : roots)
+        if (!r->keptAcrossLoads_) DestroyNow(*r);
+    FlushDestroys();
+}
+
+void World::LoadSceneFile(const std::string& path, int index) {
+    std::ifstream in(path);
+    if (!in) throw SceneDataError(path + ": cannot read the scene file");
+    std::stringstream text;
+    text << in.rdbuf();
+    UnloadScene();
+    LoadedScene scene = SceneLoader::Load(*this, text.str(), path);
+    sceneIndex_ = index;
+    ++sceneLoads_;
+    Awaken(scene.roots, scene.executionOrder);
+    for (EngineSystem* s : Systems()) s->SceneLoaded();
+}
+
+void World::LoadSceneJson(const std::string& jsonText, const std::string& fileName) {
+    UnloadScene();
+    LoadedScene scene = SceneLoader::Load(*this, jsonText, fileName);
+    ++sceneLoads_;
+    Awaken(scene.roots, scene.executionOrder);
+    for (EngineSystem* s : Systems()) s->SceneLoaded();
+}
+
+void World::DiscardUnawakened() {
+    std::vector<Object*> roots = roots_;
+    for (Object* r : roots)
+        if (!r->inScene_) std::erase(roots_, r);
+    std::erase_if(objects_, [](auto& p) { return !p->inScene_; });
+}
+
+}  // namespace ss

@@ -1,0 +1,189 @@
+#pragma once
+// The World owns the running scene's objects, the engine systems and the clock, and runs the
+// frame. One World exists at a time (World::Current()); everything runs on the main thread.
+//
+// One frame, in this order:
+//   1. time advances: real frame time clamped to 1/3 s, game time = real x time scale;
+//   2. physics steps while the accumulated game time allows (at most 8): pending starts,
+//      OnPhysicsStep of every live behaviour, the simulation step, contact and trigger
+//      callbacks, then routines waiting for a physics step;
+//   3. input: key state and pointer events of this frame;
+//   4. pending starts, then OnFrame of every live behaviour;
+//   5. routines waiting for a frame, game or real seconds or a condition; due delayed calls;
+//   6. OnAfterFrame of every live behaviour;
+//   7. draw (windowed only);
+//   8. queued destroys, then a requested scene load.
+// Walks go over the behaviours that existed when the walk began; objects made during a walk
+// get their first calls in the next walk. Destroys and scene loads are never applied mid-walk.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/engine_system.h"
+#include "platform/core/invoke_scheduler.h"
+#include "platform/core/object.h"
+#include "platform/core/routine_scheduler.h"
+#include "platform/math/quat.h"
+
+namespace ss {
+
+class Behaviour;
+
+class World {
+   public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static bool Exists();
+
+    // ---- objects ----
+    // A new active object at the root (or under parent); creation callbacks run at once.
+    Object& CreateObject(const std::string& name, Object* parent = nullptr);
+    // Copies a tree (scene object or prefab asset): reflected fields are carried over,
+    // references into the copied tree point at the copy. An inactive original gives an
+    // inactive copy. Creation callbacks of the copy run at once.
+    Object& Instantiate(const Object& original, Object* parent = nullptr);
+    Object& Instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent = nullptr);
+    // Deferred to the end of the frame (or after delay game seconds).
+    void Destroy(Object& object, float delaySeconds = 0);
+    void Destroy(Component& component);
+    // A root object (and its subtree) that survives scene loads.
+    void KeepAcrossLoads(Object& object);
+
+    // By path of names from the scene root ("Canvas/Menu/Play"), inactive objects included.
+    Object* Find(const std::string& path) const;
+    Object* FindWithTag(const std::string& tag) const;  // active objects only
+    std::vector<Object*> FindAllWithTag(const std::string& tag) const;
+    template <class T>
+    T* FindComponent(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindComponents(bool includeInactive = false) const;
+    const std::vector<Object*>& Roots() const { return roots_; }
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // ---- the frame ----
+    void Frame(double realDeltaSeconds);
+    bool InFrame() const { return inFrame_; }
+    int PhysicsStepsLastFrame() const { return lastPhysicsSteps_; }
+
+    // ---- scenes ----
+    // Scene i is <content>/scene<i>/scene.json; prefabs are <content>/prefabs/<name>.json.
+    void SetContentRoot(std::string dir) { contentRoot_ = std::move(dir); }
+    const std::string& ContentRoot() const { return contentRoot_; }
+    std::string ScenePath(int index) const;
+    // Requested during a frame: applied at its end. Outside a frame: at once.
+    void LoadScene(int index);
+    // Loads scene data from a file or an in-memory document (tests); throws SceneDataError.
+    void LoadSceneFile(const std::string& path, int index = -1);
+    void LoadSceneJson(const std::string& jsonText, const std::string& fileName = "inline");
+    int SceneIndex() const { return sceneIndex_; }
+    int SceneLoads() const { return sceneLoads_; }
+
+    // ---- systems ----
+    template <class T>
+    T& GetSystem();
+    template <class T>
+    T* FindSystem() const;
+
+    RoutineScheduler& Routines() { return routines_; }
+    InvokeScheduler& Invokes() { return invokes_; }
+
+    // ---- used by the scene loader and components ----
+    Object& NewObject(const std::string& name, Object* parent);  // not yet part of the scene
+    Object& NewAsset(const std::string& name, Object* parent);
+    void Awaken(const std::vector<Object*>& roots, const std::vector<std::string>& executionOrder);
+    void ComponentAdded(Component& c);
+    void ComponentEnabledChanged(Component& c);
+    void ActiveChanged(Object& o);
+    void ParentChanged(Object& o, Object* oldParent);
+    // Drops objects of a scene that failed to load (never awakened, so no callbacks).
+    void DiscardUnawakened();
+    Object* FindAsset(const std::string& key) const;
+    void RegisterAsset(const std::string& key, Object& root);
+
+   private:
+    void Activate(Object& o);
+    void Deactivate(Object& o);
+    void CreateAndEnable(Component& c);
+    void DisableComponent(Component& c);
+    void RunPendingStarts();
+    void PhysicsStep();
+    template <class F>
+    void WalkBehaviours(F&& f);
+    void FlushDestroys();
+    void DestroyNow(Object& o);
+    void DestroyComponentNow(Component& c);
+    void ApplySceneLoad(int index);
+    void UnloadScene();
+    std::vector<EngineSystem*> Systems() const;
+
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<std::unique_ptr<Object>> assets_;
+    std::unordered_map<std::string, Object*> assetIndex_;
+    std::vector<Object*> roots_;
+    std::vector<Behaviour*> behaviours_;  // in creation order; null once destroyed
+    std::vector<Behaviour*> pendingStart_;
+    struct PendingDestroy {
+        WeakRef<Object> object;
+        double due;
+    };
+    std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<WeakRef<Component>> pendingComponentDestroy_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+    RoutineScheduler routines_;
+    InvokeScheduler invokes_;
+    std::string contentRoot_;
+    int sceneIndex_ = -1;
+    int sceneLoads_ = 0;
+    int requestedScene_ = -1;
+    double accumulator_ = 0;
+    bool inFrame_ = false;
+    bool compactBehaviours_ = false;
+    int lastPhysicsSteps_ = 0;
+};
+
+template <class T>
+T& World::GetSystem() {
+    if (T* s = FindSystem<T>()) return *s;
+    auto owned = std::make_unique<T>();
+    T* raw = owned.get();
+    systems_.emplace_back(std::type_index(typeid(T)), std::move(owned));
+    return *raw;
+}
+
+template <class T>
+T* World::FindSystem() const {
+    for (auto& [type, sys] : systems_)
+        if (type == std::type_index(typeid(T))) return static_cast<T*>(sys.get());
+    return nullptr;
+}
+
+template <class T>
+T* World::FindComponent(bool includeInactive) const {
+    for (Object* r : roots_)
+        if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindComponents(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Object* r : roots_)
+        for (T* t : r->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    return out;
+}
+
+// The game's way to reload or switch scenes.
+class SceneManager {
+   public:
+    static void LoadScene(int index) { World::Current().LoadScene(index); }
+    static int ActiveSceneIndex() { return World::Current().SceneIndex(); }
+};
+
+}  // namespace ss

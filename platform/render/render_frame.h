@@ -1,0 +1,30 @@
+#pragma once
+// Everything Renderer3D needs for one frame. The caller owns it and may keep one and Clear() it
+// every frame so the vectors keep their capacity.
+#include <vector>
+
+#include "platform/render/billboard.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_item.h"
+#include "platform/render/light.h"
+#include "platform/render/render_settings.h"
+
+namespace ss {
+
+struct RenderFrame {
+    static constexpr int kMaxLights = 8;  // enabled lights beyond this are dropped (logged once)
+
+    Camera camera;
+    RenderSettings settings;
+    std::vector<Light> lights;
+    std::vector<DrawItem> items;
+    std::vector<Billboard> billboards;
+
+    void Clear() {
+        lights.clear();
+        items.clear();
+        billboards.clear();
+    }
+};
+
+}  // namespace ss
