@@ -1,5 +1,120 @@
 #include "app/app.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/headless_runner.h"
+#include "app/input_script.h"
+#include "app/options.h"
+#include "app/report.h"
+#include "platform/core/scene_data_error.h"
+#include "platform/core/settings.h"
+#include "platform/core/world.h"
+#include "platform/device/device.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/math/random.h"
+#include "platform/prefs/prefs.h"
+#include "platform/ui/event_system.h"
+
 namespace ss {
-int RunApp(int, char**) { return 0; }
+namespace {
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::stringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "somersault: %s\n", message.c_str());
+    return 2;
+}
+
+void ApplyDeviceSettings() {
+    Device::SetReachable(Settings::GetBool("device.reachable", true));
+    Device::SetApplicationVersion(Settings::GetString("device.applicationVersion", "1.0"));
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    std::string error;
+    std::optional<Options> parsed = Options::Parse(argc, argv, error);
+    if (!parsed) {
+        Usage(error);
+        std::fputs(Options::Usage(), stderr);
+        return 2;
+    }
+    Options opts = *parsed;
+    Log::SetLevel(opts.verbose ? LogLevel::Debug : LogLevel::Info);
+
+    std::string contentDir = opts.contentDir.empty() ? std::string(SS_SOURCE_DIR) + "/content" : opts.contentDir;
+    Settings::Clear();
+    Settings::LoadFile(contentDir + "/settings.json");
+    if (!opts.configFile.empty() && !Settings::LoadFile(opts.configFile))
+        return Usage("cannot use the settings file " + opts.configFile);
+    ApplyDeviceSettings();
+
+    std::vector<ScriptEvent> script;
+    if (!opts.inputFile.empty()) {
+        std::string text;
+        if (!ReadFile(opts.inputFile, text)) return Usage("cannot read the input script " + opts.inputFile);
+        auto events = InputScript::Parse(text, opts.inputFile, error);
+        if (!events) return Usage(error);
+        script = std::move(*events);
+    }
+
+    bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!opts.headless && !hasDisplay) {
+        if (opts.windowRequested) return Usage("--window needs a display");
+        Log::Info("no display: running headless for ", opts.seconds, " s");
+        opts.headless = true;
+    }
+    if (!opts.headless) {
+        // The windowed front end is not in this build yet: run headless instead.
+        Log::Info("windowed mode is not available yet: running headless");
+        opts.headless = true;
+    }
+
+    std::string dataDir = opts.dataDir.empty() ? Prefs::DefaultDataDir() : opts.dataDir;
+    Prefs::EnsureDir(dataDir);
+    PrefStore store;
+    store.Open(dataDir + "/" + Prefs::kFileName);  // falls back to memory, with a log line
+    Prefs::Use(&store);
+    Random::Seed(opts.seed);
+
+    int status = 0;
+    try {
+        World world;
+        world.SetContentRoot(contentDir);
+        Screen::SetSize(1080, 1920);
+        world.GetSystem<EventSystem>();
+        world.LoadScene(0);
+        HeadlessRunner runner(world, opts, std::move(script));
+        uint64_t frames = runner.Run();
+        if (!opts.reportFile.empty()) {
+            std::string text = BuildReport(world, frames).dump(2) + "\n";
+            if (opts.reportFile == "-") {
+                std::cout << text;
+            } else {
+                std::ofstream out(opts.reportFile);
+                if (!out) status = Usage("cannot write the report " + opts.reportFile);
+                out << text;
+            }
+        }
+    } catch (const SceneDataError& e) {
+        std::fprintf(stderr, "somersault: %s\n", e.what());
+        status = 1;
+    }
+    Prefs::Use(nullptr);
+    return status;
+}
+
 }  // namespace ss

@@ -39,7 +39,7 @@ void DrawList::Build(std::span<const DrawItem> items, Vec3 cameraPosition) {
     skipped_ = 0;
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         const DrawItem& item = items[static_cast<size_t>(i)];
-        if (item.mesh == nullptr || item.mesh->Empty()) {
+        if (item.mesh == nullptr) {
             ++skipped_;
             continue;
         }

@@ -237,6 +237,7 @@ void Renderer3D::DrawBatches() {
     glCullFace(GL_BACK);
     int lit = -1;
     for (const DrawList::Batch& batch : drawList_.Batches()) {
+        if (batch.mesh->Empty()) continue;  // a mesh whose upload failed (already logged)
         if (batch.doubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         if (batch.blended) {

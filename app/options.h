@@ -1,0 +1,31 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace ss {
+
+// Command-line flags of the game executable.
+struct Options {
+    bool headless = false;
+    bool windowRequested = false;  // --window given: never fall back to headless silently
+    int windowWidth = 540, windowHeight = 960;
+    bool fullscreen = false;
+    bool mute = false;
+    double frameRate = 60;  // headless: simulated frames per second
+    double seconds = 10;    // headless: session length in real (simulated) seconds
+    unsigned seed = 1;
+    std::string dataDir;  // empty: the default data directory
+    std::string configFile;
+    std::string contentDir;
+    std::string inputFile;
+    std::string reportFile;  // "-" for stdout
+    std::string screenshotFile;
+    double screenshotAt = 1.0;
+    bool verbose = false;
+
+    // Parses argv; on a bad flag returns nullopt and sets error to one line for stderr.
+    static std::optional<Options> Parse(int argc, char** argv, std::string& error);
+    static const char* Usage();
+};
+
+}  // namespace ss

@@ -1,0 +1,229 @@
+#include "platform/render/ui_painter.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/math/mathf.h"
+#include "platform/render/gl.h"
+
+namespace ss {
+
+namespace {
+
+constexpr const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aShape;
+layout(location = 5) in float aMode;
+uniform vec2 uScale;
+uniform vec2 uOffset;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec4 vShape;
+out float vMode;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vShape = aShape;
+    vMode = aMode;
+    gl_Position = vec4(aPosition * uScale + uOffset, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uAtlas;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vShape;
+in float vMode;
+out vec4 fragColor;
+const float kTurn = 6.28318531;
+void main() {
+    float alpha;
+    if (vMode > 0.5 && vMode < 1.5) {
+        alpha = texture(uAtlas, vUv).r;
+    } else {
+        // Signed distance to the rounded rect, negative inside; one pixel of edge softening.
+        vec2 halfSize = vShape.xy;
+        float r = min(vShape.z, min(halfSize.x, halfSize.y));
+        vec2 q = abs(vLocal) - halfSize + vec2(r);
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        alpha = clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
+        if (vMode > 1.5) {
+            // Clockwise from twelve o'clock; canvas y points down.
+            float angle = atan(vLocal.x, -vLocal.y);
+            if (angle < 0.0) angle += kTurn;
+            if (angle >= vShape.w * kTurn) alpha = 0.0;
+        }
+    }
+    if (alpha <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * alpha);
+}
+)";
+
+}  // namespace
+
+UiPainter::~UiPainter() {
+    if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
+    if (vertexBuffer_ != 0) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_ != 0) glDeleteBuffers(1, &indexBuffer_);
+}
+
+bool UiPainter::Init(const std::string& regularFont, const std::string& boldFont) {
+    regular_.Load(regularFont);
+    bold_.Load(boldFont);
+    if (!program_.Build("ui", kVertex, kFragment)) {
+        Log::Warn("UiPainter: shader unavailable, the UI will not be drawn");
+        return false;
+    }
+    uScale_ = program_.Uniform("uScale");
+    uOffset_ = program_.Uniform("uOffset");
+    uAtlas_ = program_.Uniform("uAtlas");
+
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    const GLsizei stride = sizeof(Vertex);
+    const struct {
+        GLuint location;
+        GLint size;
+        size_t offset;
+    } attributes[] = {{0, 2, offsetof(Vertex, x)},  {1, 2, offsetof(Vertex, u)},     {2, 4, offsetof(Vertex, r)},
+                      {3, 2, offsetof(Vertex, lx)}, {4, 4, offsetof(Vertex, halfW)}, {5, 1, offsetof(Vertex, mode)}};
+    for (const auto& a : attributes) {
+        glEnableVertexAttribArray(a.location);
+        glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(a.offset));
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    ready_ = LogGlErrors("UiPainter::Init");
+    return ready_;
+}
+
+void UiPainter::Begin(int windowWidth, int windowHeight, Vec2 canvasSize) {
+    windowWidth_ = windowWidth;
+    windowHeight_ = windowHeight;
+    mapping_ = CanvasMapping(canvasSize, {static_cast<float>(windowWidth), static_cast<float>(windowHeight)});
+    vertices_.clear();
+    batches_.clear();
+}
+
+void UiPainter::AddQuad(const UiRect& area, float u0, float v0, float u1, float v1, Color color,
+                        const UiRect& shapeRect, float radius, float fill, float mode, FontAtlas* font) {
+    if (batches_.empty() || (font != nullptr && batches_.back().font != nullptr && batches_.back().font != font)) {
+        batches_.push_back({font, static_cast<int>(vertices_.size() / 4), 0});
+    }
+    Batch& batch = batches_.back();
+    if (batch.font == nullptr) batch.font = font;
+    ++batch.quadCount;
+
+    const Vec2 centre = shapeRect.Centre();
+    const float hw = shapeRect.width * 0.5f, hh = shapeRect.height * 0.5f;
+    const float xs[2] = {area.x, area.Right()}, ys[2] = {area.y, area.Bottom()};
+    const float us[2] = {u0, u1}, vs[2] = {v0, v1};
+    // Corners in the order top-left, top-right, bottom-left, bottom-right.
+    for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < 2; ++i) {
+            vertices_.push_back({xs[i], ys[j], us[i], vs[j], color.r, color.g, color.b, color.a, xs[i] - centre.x,
+                                 ys[j] - centre.y, hw, hh, radius, fill, mode});
+        }
+    }
+}
+
+void UiPainter::DrawRect(const UiRect& rect, Color color, const UiShape& shape) {
+    if (rect.width <= 0.0f || rect.height <= 0.0f || color.a <= 0.0f) return;
+    const float fill = Clamp01(shape.fillAmount);
+    UiRect area = rect;
+    float mode = 0.0f;
+    switch (shape.fillMethod) {
+        case FillMethod::None:
+            break;
+        case FillMethod::Horizontal:
+            area.width = rect.width * fill;
+            break;
+        case FillMethod::Vertical:
+            area.height = rect.height * fill;
+            area.y = rect.Bottom() - area.height;
+            break;
+        case FillMethod::Radial360:
+            mode = 2.0f;
+            break;
+    }
+    if (area.width <= 0.0f || area.height <= 0.0f || (mode == 2.0f && fill <= 0.0f)) return;
+    AddQuad(area, 0, 0, 0, 0, color, rect, shape.cornerRadius, fill, mode, nullptr);
+}
+
+TextLayout::Result UiPainter::DrawText(std::string_view utf8, const UiRect& rect, const TextStyle& style) {
+    FontAtlas& font = style.bold ? bold_ : regular_;
+    glyphs_.clear();
+    const TextLayout::Result result = TextLayout::Layout(font, utf8, rect, style, &glyphs_);
+    if (style.color.a <= 0.0f) return result;
+    for (const TextLayout::Quad& q : glyphs_) AddQuad(q.rect, q.u0, q.v0, q.u1, q.v1, style.color, q.rect, 0, 1, 1, &font);
+    return result;
+}
+
+void UiPainter::End() {
+    stats_ = {};
+    if (!ready_ || vertices_.empty() || windowWidth_ <= 0 || windowHeight_ <= 0) return;
+    const int quads = static_cast<int>(vertices_.size() / 4);
+    glBindVertexArray(vao_);
+    if (quads > indexQuads_) {
+        // The index pattern never changes, so it only grows (to a round size, to grow rarely).
+        int capacity = indexQuads_ > 0 ? indexQuads_ : 256;
+        while (capacity < quads) capacity *= 2;
+        std::vector<uint32_t> indices(static_cast<size_t>(capacity) * 6);
+        for (uint32_t q = 0; q < static_cast<uint32_t>(capacity); ++q) {
+            const uint32_t v = q * 4;
+            const uint32_t quad[6] = {v, v + 1, v + 2, v + 2, v + 1, v + 3};
+            std::copy(quad, quad + 6, indices.begin() + q * 6);
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        indexQuads_ = capacity;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+
+    glViewport(0, 0, windowWidth_, windowHeight_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.Use();
+    // Canvas units to clip space through the letterbox; window y runs down, clip y up.
+    const float s = mapping_.Scale();
+    const Vec2 o = mapping_.Offset();
+    const float ww = static_cast<float>(windowWidth_), wh = static_cast<float>(windowHeight_);
+    glUniform2f(uScale_, 2.0f * s / ww, -2.0f * s / wh);
+    glUniform2f(uOffset_, 2.0f * o.x / ww - 1.0f, 1.0f - 2.0f * o.y / wh);
+    glUniform1i(uAtlas_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Batch& batch : batches_) {
+        FontAtlas* font = batch.font != nullptr ? batch.font : &regular_;
+        glBindTexture(GL_TEXTURE_2D, font->Texture());
+        glDrawElements(GL_TRIANGLES, batch.quadCount * 6, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<size_t>(batch.firstQuad) * 6 * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+        ++stats_.batches;
+        stats_.triangles += batch.quadCount * 2;
+        stats_.instances += batch.quadCount;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDisable(GL_BLEND);
+    LogGlErrors("UiPainter::End");
+}
+
+}  // namespace ss

@@ -1,0 +1,80 @@
+#pragma once
+// Immediate 2D drawing on the UI canvas, on top of the 3D scene. Between Begin and End the
+// caller paints quads and texts in canvas units (origin top-left, y down); End draws them in
+// the order given, in as few draw calls as the font textures allow. The canvas is letterboxed
+// into the window (see CanvasMapping).
+//
+// Lifetime: Init, End and destruction with the GL context current; Begin and the Draw calls
+// only record (no GL), so their cost can be measured apart. Main thread only.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/color.h"
+#include "platform/render/canvas_mapping.h"
+#include "platform/render/font_atlas.h"
+#include "platform/render/render_stats.h"
+#include "platform/render/shader_program.h"
+#include "platform/render/text_layout.h"
+#include "platform/render/text_style.h"
+#include "platform/render/ui_rect.h"
+#include "platform/render/ui_shape.h"
+
+namespace ss {
+
+class UiPainter {
+   public:
+    UiPainter() = default;
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    // Builds the shader and loads both fonts. A missing font is logged; its texts draw nothing.
+    bool Init(const std::string& regularFont = FontAtlas::kRegularPath,
+              const std::string& boldFont = FontAtlas::kBoldPath);
+
+    // Window size in pixels; canvas size in canvas units.
+    void Begin(int windowWidth, int windowHeight, Vec2 canvasSize = CanvasMapping::kDesignCanvas);
+    void DrawRect(const UiRect& rect, Color color, const UiShape& shape = {});
+    // Returns where the text went (see TextLayout).
+    TextLayout::Result DrawText(std::string_view utf8, const UiRect& rect, const TextStyle& style);
+    void End();
+
+    const CanvasMapping& Mapping() const { return mapping_; }
+    // Counts of the last End.
+    const RenderStats& Stats() const { return stats_; }
+    const FontAtlas& Font(bool bold) const { return bold ? bold_ : regular_; }
+
+   private:
+    struct Vertex {
+        float x, y;        // canvas
+        float u, v;        // atlas
+        float r, g, b, a;
+        float lx, ly;      // offset from the shape's centre, canvas units, y down
+        float halfW, halfH, radius, fill;
+        float mode;        // 0 shape, 1 glyph, 2 radial shape
+    };
+    struct Batch {
+        FontAtlas* font;  // null until a text decides it; shapes draw with any texture
+        int firstQuad;
+        int quadCount;
+    };
+
+    void AddQuad(const UiRect& area, float u0, float v0, float u1, float v1, Color color, const UiRect& shapeRect,
+                 float radius, float fill, float mode, FontAtlas* font);
+
+    ShaderProgram program_;
+    int uScale_ = -1, uOffset_ = -1, uAtlas_ = -1;
+    unsigned vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+    int indexQuads_ = 0;  // quads the index buffer covers
+    FontAtlas regular_, bold_;
+    CanvasMapping mapping_;
+    int windowWidth_ = 0, windowHeight_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<Batch> batches_;
+    std::vector<TextLayout::Quad> glyphs_;
+    RenderStats stats_;
+    bool ready_ = false;
+};
+
+}  // namespace ss

@@ -1,0 +1,205 @@
+// Scene files: fields, references, prefabs, copies, and the messages of bad data.
+#include <gtest/gtest.h>
+
+#include "platform/core/probe.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_data_error.h"
+#include "platform/core/world.h"
+
+namespace ss::test {
+namespace {
+
+enum class Mood { Calm = 0, Wild = 3 };
+
+struct Slot {
+    int count = 0;
+    Object* where = nullptr;
+    static void Reflect(RecordFields<Slot>& r) { r.Field("count", &Slot::count).Field("where", &Slot::where); }
+};
+
+class Holder : public Behaviour {
+   public:
+    int number = 0;
+    float speed = 0;
+    bool flag = false;
+    std::string label;
+    Vec3 offset;
+    Quat turn;
+    Color tint;
+    Mood mood = Mood::Calm;
+    Object* target = nullptr;
+    Probe* probe = nullptr;
+    std::vector<Object*> list;
+    std::vector<Slot> slots;
+    Object* prefab = nullptr;
+    int hidden = 7;  // not reflected: copies start from the default
+};
+SS_REGISTER(Holder, Behaviour) {
+    Registry::AddEnumNames(typeid(Mood), {{"Calm", 0}, {"Wild", 3}});
+    c.Field("number", &Holder::number)
+        .Field("speed", &Holder::speed)
+        .Field("flag", &Holder::flag)
+        .Field("label", &Holder::label)
+        .Field("offset", &Holder::offset)
+        .Field("turn", &Holder::turn)
+        .Field("tint", &Holder::tint)
+        .Field("mood", &Holder::mood)
+        .Field("target", &Holder::target)
+        .Field("probe", &Holder::probe)
+        .Field("list", &Holder::list)
+        .Field("slots", &Holder::slots)
+        .Field("prefab", &Holder::prefab);
+}
+
+class SceneData : public ::testing::Test {
+   protected:
+    TestWorld t;
+};
+
+TEST_F(SceneData, FieldsAndReferencesLoad) {
+    t.world.LoadSceneJson(R"({
+      "prefabs": {"Ball": {"name": "Ball", "components": [{"type": "Probe", "tag": "ball"}]}},
+      "objects": [
+        {"name": "Root", "position": [1, 2, 3], "rotation": [0, 90, 0], "layer": 8, "tag": "Player",
+         "components": [{"type": "Holder", "number": 4, "speed": 2.5, "flag": true, "label": "hi",
+            "offset": [1, 0, -1], "turn": [0, 0, 90], "tint": "#ff800080", "mood": "Wild",
+            "target": "Other/Leaf", "probe": "Other/Leaf#Probe", "list": ["Other", null],
+            "slots": [{"count": 2, "where": "Other"}], "prefab": {"prefab": "Ball"}}]},
+        {"name": "Other", "children": [{"name": "Leaf", "components": [{"type": "Probe", "tag": "leaf"}]}]}
+      ]})");
+    Object* root = t.world.Find("Root");
+    ASSERT_NE(root, nullptr);
+    auto* h = root->GetComponent<Holder>();
+    EXPECT_EQ(h->number, 4);
+    EXPECT_FLOAT_EQ(h->speed, 2.5f);
+    EXPECT_TRUE(h->flag);
+    EXPECT_EQ(h->label, "hi");
+    EXPECT_EQ(h->offset, Vec3(1, 0, -1));
+    EXPECT_NEAR(h->turn.EulerAngles().z, 90, 1e-3);
+    EXPECT_NEAR(h->tint.g, 128 / 255.0f, 1e-6);
+    EXPECT_NEAR(h->tint.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(h->mood, Mood::Wild);
+    EXPECT_EQ(h->target, t.world.Find("Other/Leaf"));
+    EXPECT_EQ(h->probe, t.world.Find("Other/Leaf")->GetComponent<Probe>());
+    EXPECT_EQ(h->list, (std::vector<Object*>{t.world.Find("Other"), nullptr}));
+    ASSERT_EQ(h->slots.size(), 1u);
+    EXPECT_EQ(h->slots[0].where, t.world.Find("Other"));
+    ASSERT_NE(h->prefab, nullptr);
+    EXPECT_TRUE(h->prefab->IsAsset());
+    EXPECT_EQ(root->Layer(), 8);
+    EXPECT_TRUE(root->CompareTag("Player"));
+    EXPECT_NEAR(root->GetTransform().EulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(t.world.FindWithTag("Player"), root);
+}
+
+TEST_F(SceneData, PrefabInstancesTakeOverridesAndRelativeReferences) {
+    t.world.LoadSceneJson(R"({
+      "prefabs": {"Figure": {"name": "Figure", "components": [{"type": "Holder", "number": 1, "target": "Arm"}],
+                             "children": [{"name": "Arm", "components": [{"type": "Probe", "tag": "arm"}]}]}},
+      "objects": [
+        {"prefab": "Figure", "name": "P1", "position": [0, 1, 0]},
+        {"prefab": "Figure", "name": "P2", "components": [{"type": "Holder", "number": 2}],
+         "set": {"Arm": {"active": false}}}
+      ]})");
+    auto* h1 = t.world.Find("P1")->GetComponent<Holder>();
+    auto* h2 = t.world.Find("P2")->GetComponent<Holder>();
+    EXPECT_EQ(h1->number, 1);
+    EXPECT_EQ(h2->number, 2);
+    EXPECT_EQ(h1->target, t.world.Find("P1/Arm"));
+    EXPECT_EQ(h2->target, t.world.Find("P2/Arm"));
+    EXPECT_FALSE(t.world.Find("P2/Arm")->ActiveSelf());
+    EXPECT_EQ(t.world.Find("P1")->GetTransform().Position(), Vec3(0, 1, 0));
+}
+
+TEST_F(SceneData, CopiesRemapInnerReferencesAndKeepOuterOnes) {
+    t.world.LoadSceneJson(R"({"objects": [
+        {"name": "Outside"},
+        {"name": "Figure", "position": [0, 2, 0],
+         "components": [{"type": "Holder", "number": 5, "target": "Figure/Arm", "probe": "Figure/Arm",
+                         "list": ["Outside", "Figure/Arm"]}],
+         "children": [{"name": "Arm", "active": false, "components": [{"type": "Probe", "tag": "arm", "other": "Figure"}]}]}
+      ]})");
+    Object* original = t.world.Find("Figure");
+    original->GetComponent<Holder>()->hidden = 99;
+    Object& copy = t.world.Instantiate(*original);
+    copy.SetName("Copy");
+    auto* h = copy.GetComponent<Holder>();
+    EXPECT_EQ(h->number, 5);
+    EXPECT_EQ(h->hidden, 7) << "private state starts at its default";
+    EXPECT_EQ(h->target, copy.Find("Arm"));
+    EXPECT_EQ(h->probe, copy.Find("Arm")->GetComponent<Probe>());
+    EXPECT_EQ(h->list[0], t.world.Find("Outside"));
+    EXPECT_EQ(h->list[1], copy.Find("Arm"));
+    EXPECT_EQ(copy.Find("Arm")->GetComponent<Probe>()->other, &copy);
+    EXPECT_FALSE(copy.Find("Arm")->ActiveSelf()) << "an inactive part stays inactive";
+    EXPECT_EQ(copy.GetTransform().Position(), Vec3(0, 2, 0));
+
+    Journal().clear();
+    copy.Find("Arm")->SetActive(true);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"arm:Create", "arm:Enable"}));
+}
+
+TEST_F(SceneData, PrefabAssetsCopyIntoTheScene) {
+    t.world.LoadSceneJson(R"({"prefabs": {"Ball": {"name": "Ball", "components": [{"type": "Probe", "tag": "ball"}]}},
+        "objects": [{"name": "Spawner", "components": [{"type": "Holder", "prefab": {"prefab": "Ball"}}]}]})");
+    Journal().clear();
+    Object* asset = t.world.Find("Spawner")->GetComponent<Holder>()->prefab;
+    EXPECT_TRUE(Journal().empty()) << "an asset runs no callbacks";
+    Object& ball = t.world.Instantiate(*asset, Vec3(0, 3, 0), Quat::Identity());
+    EXPECT_FALSE(ball.IsAsset());
+    EXPECT_TRUE(ball.ActiveInHierarchy());
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"ball:Create", "ball:Enable"}));
+    EXPECT_EQ(t.world.Find("Ball"), &ball);
+}
+
+struct BadCase {
+    const char* name;
+    const char* scene;
+    std::vector<std::string> mentions;
+};
+
+class SceneDataErrors : public SceneData, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(SceneDataErrors, NameTheFileTheObjectAndTheField) {
+    const BadCase& c = GetParam();
+    try {
+        t.world.LoadSceneJson(c.scene, "levels.json");
+        FAIL() << "loaded a bad scene";
+    } catch (const SceneDataError& e) {
+        std::string msg = e.what();
+        EXPECT_EQ(msg.rfind("levels.json: ", 0), 0u) << msg;
+        for (auto& m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << msg << " lacks " << m;
+    }
+    EXPECT_EQ(t.world.ObjectCount(), 0u) << "a failed load leaves nothing behind";
+    t.RunFrames(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneDataErrors,
+    ::testing::Values(
+        BadCase{"malformed", R"({"objects": [)", {"malformed JSON"}},
+        BadCase{"unknown_class", R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Nope"}]}]}]})",
+                {"A/B", "unknown class 'Nope'"}},
+        BadCase{"unknown_field", R"({"objects":[{"name":"A","components":[{"type":"Holder","numbr":1}]}]})",
+                {"A", "Holder.numbr", "unknown field"}},
+        BadCase{"wrong_type", R"({"objects":[{"name":"A","components":[{"type":"Holder","number":"four"}]}]})",
+                {"A", "Holder.number", "whole number"}},
+        BadCase{"wrong_vector", R"({"objects":[{"name":"A","components":[{"type":"Holder","offset":[1,2]}]}]})",
+                {"Holder.offset", "[x, y, z]"}},
+        BadCase{"dangling_reference", R"({"objects":[{"name":"A","components":[{"type":"Holder","target":"Ghost"}]}]})",
+                {"A", "Holder.target", "no object at 'Ghost'"}},
+        BadCase{"wrong_component", R"({"objects":[{"name":"A","components":[{"type":"Holder","probe":"A"}]}]})",
+                {"Holder.probe", "no Probe on 'A'"}},
+        BadCase{"nested_list_field", R"({"objects":[{"name":"A","components":[{"type":"Holder","slots":[{"count":1},{"count":true}]}]}]})",
+                {"Holder.slots[1].count"}},
+        BadCase{"unknown_enum", R"({"objects":[{"name":"A","components":[{"type":"Holder","mood":"Sleepy"}]}]})",
+                {"Holder.mood", "Sleepy"}},
+        BadCase{"missing_prefab", R"({"objects":[{"prefab":"NoSuchPrefab","name":"X"}]})", {"NoSuchPrefab"}},
+        BadCase{"unknown_object_key", R"({"objects":[{"name":"A","colour":1}]})", {"unknown key 'colour'"}},
+        BadCase{"bad_layer", R"({"objects":[{"name":"A","layer":40}]})", {"layer"}},
+        BadCase{"prefab_path_escape", R"({"objects":[{"prefab":"../../etc/passwd","name":"X"}]})",
+                {"bad prefab name"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ss::test

@@ -1,0 +1,31 @@
+#pragma once
+// A world for tests: a simulated clock and helpers to run frames.
+#include <string>
+#include <vector>
+
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+
+namespace ss::test {
+
+class TestWorld {
+   public:
+    World world;
+
+    void RunFrames(int n, double dt = 1.0 / 60.0) {
+        for (int i = 0; i < n; ++i) world.Frame(dt);
+    }
+    // Runs whole frames until at least `seconds` of real time have passed.
+    void RunFor(double seconds, double dt = 1.0 / 60.0) {
+        double end = Time::RealTime() + seconds - 1e-9;
+        while (Time::RealTime() < end) world.Frame(dt);
+    }
+};
+
+// A shared journal that probe behaviours write their callbacks into.
+inline std::vector<std::string>& Journal() {
+    static std::vector<std::string> j;
+    return j;
+}
+
+}  // namespace ss::test
