@@ -1,5 +1,7 @@
 #include "app/headless_runner.h"
 
+#include <cmath>
+
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -46,8 +48,9 @@ uint64_t HeadlessRunner::Run() {
     const double dt = 1.0 / options_.frameRate;
     size_t next = 0;
     uint64_t frames = 0;
-    // Stop at the frame that reaches the session length (a tiny tolerance absorbs rounding).
-    while (Time::RealTime() + 1e-9 < options_.seconds && !Application::QuitRequested()) {
+    // Whole frames until the session length is reached, counted so rounding never adds one.
+    const auto total = static_cast<uint64_t>(std::ceil(options_.seconds * options_.frameRate - 1e-6));
+    while (frames < total && !Application::QuitRequested()) {
         for (const std::string& k : keysToRelease_) Input::QueueKey(k, false);
         keysToRelease_.clear();
         // Events due by the end of this frame arrive in it.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/probe.h"
+#include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 namespace ss::test {
@@ -111,9 +112,11 @@ class Spawner : public Probe {
    public:
     int frames = 0;
     void OnFrame() override {
-        if (++frames != 1) return;
+        if (++frames != 2) return;  // the frame after the first
         Object& spawned = GetWorld().CreateObject("Spawned");
+        spawned.SetActive(false);  // so the tag is set before creation runs
         spawned.AddComponent<Probe>()->tag = "s";
+        spawned.SetActive(true);
         if (other) GetWorld().Destroy(*other);
         Note(other && other->IsDestroyed() ? "destroy-queued" : "spawned");
     }
@@ -130,7 +133,7 @@ TEST_F(Lifecycle, SpawnAndDestroyDuringAFrame) {
     t.RunFrames(1);
     // The victim's frame still runs (it was earlier in order); the spawned object is created at
     // once but starts next frame; the destroy lands at the end of the frame, parents first.
-    EXPECT_EQ(Take(), (Lines{"v:Frame", "s:Create", "s:Enable", "sp:destroy-queued", "v:After", "v:Disable",
+    EXPECT_EQ(Take(), (Lines{"v:Step", "v:Frame", "s:Create", "s:Enable", "sp:destroy-queued", "v:After", "v:Disable",
                              "vc:Disable", "v:Destroy", "vc:Destroy"}));
     EXPECT_EQ(t.world.Find("Victim"), nullptr);
     t.RunFrames(1);

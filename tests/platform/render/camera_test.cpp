@@ -23,8 +23,11 @@ TEST(RenderCameraAspectFit, KeepsTheDesignHorizontalExtentOnAnyAspect) {
     for (Case c : {Case{9.0f / 19.5f, false}, Case{0.5f, false}, Case{3.0f / 4.0f, true}, Case{16.0f / 9.0f, true}}) {
         const float fov = fit.VerticalFovFor(c.aspect);
         EXPECT_NEAR(HalfWidthOnImagePlane(fov, c.aspect), designHalfWidth, 1e-4f) << c.aspect;
-        if (c.wider) EXPECT_LT(fov, 60.0f) << c.aspect;
-        else EXPECT_GT(fov, 60.0f) << c.aspect;
+        if (c.wider) {
+            EXPECT_LT(fov, 60.0f) << c.aspect;
+        } else {
+            EXPECT_GT(fov, 60.0f) << c.aspect;
+        }
     }
     EXPECT_NEAR(fit.DesignHorizontalFov(), 2.0f * std::atan(designHalfWidth) * kRad2Deg, 1e-4f);
     // No screen size yet: the design value.

@@ -40,11 +40,15 @@ TEST_P(RenderCanvasMapping, MapsWindowPixelsOntoTheLetterboxedCanvas) {
     EXPECT_NEAR(centre.y, 960.0f, 1e-3f);
     // A pointer on a bar is outside the canvas; one just inside the canvas corner is in.
     EXPECT_TRUE(m.InsideCanvas(c.offset + Vec2{1, 1}));
-    if (c.offset.x > 0) EXPECT_FALSE(m.InsideCanvas({c.offset.x * 0.5f, c.window.y * 0.5f}));
-    if (c.offset.y > 0) EXPECT_FALSE(m.InsideCanvas({c.window.x * 0.5f, c.offset.y * 0.5f}));
+    if (c.offset.x > 0) {
+        EXPECT_FALSE(m.InsideCanvas({c.offset.x * 0.5f, c.window.y * 0.5f}));
+    }
+    if (c.offset.y > 0) {
+        EXPECT_FALSE(m.InsideCanvas({c.window.x * 0.5f, c.offset.y * 0.5f}));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowSizes, RenderCanvasMapping,
+INSTANTIATE_TEST_SUITE_P(Render, RenderCanvasMapping,
                          ::testing::Values(MappingCase{"half size portrait", {540, 960}, 0.5f, {0, 0}},
                                            MappingCase{"design size", {1080, 1920}, 1.0f, {0, 0}},
                                            // Landscape: height decides, bars left and right.

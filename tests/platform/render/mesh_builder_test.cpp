@@ -58,13 +58,15 @@ TEST_P(RenderMeshBuilder, BuildsAClosedOutwardFacingShapeOfTheAskedSize) {
         ASSERT_GT(Dot(face, a.normal + b.normal + d.normal), 0.0f) << c.name << " triangle " << i / 3;
     }
     // A hole or a flipped patch would show up in the enclosed volume.
-    if (c.volume > 0.0f) EXPECT_NEAR(SignedVolume(mesh), c.volume, c.volume * 0.03f) << c.name;
+    if (c.volume > 0.0f) {
+        EXPECT_NEAR(SignedVolume(mesh), c.volume, c.volume * 0.03f) << c.name;
+    }
 }
 
 constexpr float kSphereVolume = 4.0f / 3.0f * kPi * 0.125f;  // radius 0.5
 
 INSTANTIATE_TEST_SUITE_P(
-    Primitives, RenderMeshBuilder,
+    Render, RenderMeshBuilder,
     ::testing::Values(
         PrimitiveCase{"box", [] { return MeshBuilder::Box({1, 2, 3}); }, {-0.5f, -1, -1.5f}, {0.5f, 1, 1.5f}, 6.0f},
         PrimitiveCase{"sphere", [] { return MeshBuilder::Sphere(0.5f); }, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f},

@@ -1,0 +1,23 @@
+#include "platform/render/window.h"
+
+#include <gtest/gtest.h>
+
+namespace ss {
+namespace {
+
+TEST(RenderWindow, OpensPortraitByDefaultAndReportsQuitting) {
+    WindowOptions options;
+    options.hidden = true;
+    auto window = Window::Create(options);
+    ASSERT_NE(window, nullptr) << "no GL window (is there a display?)";
+    EXPECT_EQ(window->Width(), 540);
+    EXPECT_EQ(window->Height(), 960);
+    EXPECT_FLOAT_EQ(window->Aspect(), 0.5625f);
+    EXPECT_TRUE(window->PollEvents());
+    window->RequestQuit();
+    EXPECT_FALSE(window->PollEvents());
+    EXPECT_TRUE(window->QuitRequested());
+}
+
+}  // namespace
+}  // namespace ss
