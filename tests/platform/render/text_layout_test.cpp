@@ -41,9 +41,13 @@ TEST_F(RenderTextLayout, WrapsAtSpacesToStayInsideTheRectWidth) {
     const TextLayout::Result wrapped = TextLayout::Layout(*font_, text, rect, style, &quads_);
     EXPECT_GT(wrapped.lines, 2);
     ASSERT_FALSE(quads_.empty());
+    // Letters may overhang the pen a little ('J' reaches left of it); advances stay inside.
     const UiRect ink = Union(quads_);
-    EXPECT_GE(ink.x, rect.x - 1.0f);
-    EXPECT_LE(ink.Right(), rect.Right() + 1.0f);
+    const float overhang = style.size * 0.1f;
+    EXPECT_GE(ink.x, rect.x - overhang);
+    EXPECT_LE(ink.Right(), rect.Right() + overhang);
+    EXPECT_GE(wrapped.bounds.x, rect.x);
+    EXPECT_LE(wrapped.bounds.Right(), rect.Right());
     EXPECT_GE(ink.y, rect.y);
     // One quad per visible letter, none for the spaces.
     size_t letters = 0;

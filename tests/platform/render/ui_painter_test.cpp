@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "render_test_context.h"
@@ -55,13 +57,17 @@ class RenderUiPainter : public ::testing::Test {
     }
     // Pixels brighter than the threshold, inside or outside a canvas rect.
     static void CountInk(const Screenshot& shot, const UiRect& canvasRect, float threshold, int& inside, int& outside) {
+        const CanvasMapping& m = painter().Mapping();
+        const Vec2 a = m.CanvasToWindow({canvasRect.x, canvasRect.y});
+        const Vec2 b = m.CanvasToWindow({canvasRect.Right(), canvasRect.Bottom()});
+        const auto limit = static_cast<uint8_t>(threshold * 255.0f);
+        const uint8_t* p = shot.Rgba().data();
         inside = outside = 0;
         for (int y = 0; y < shot.Height(); ++y) {
-            for (int x = 0; x < shot.Width(); ++x) {
-                const Color c = shot.Pixel(x, y);
-                if (std::max({c.r, c.g, c.b}) <= threshold) continue;
-                const Vec2 p = painter().Mapping().WindowToCanvas({x + 0.5f, y + 0.5f});
-                (canvasRect.Contains(p) ? inside : outside)++;
+            for (int x = 0; x < shot.Width(); ++x, p += 4) {
+                if (std::max({p[0], p[1], p[2]}) <= limit) continue;
+                const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+                (cx >= a.x && cx < b.x && cy >= a.y && cy < b.y ? inside : outside)++;
             }
         }
     }
@@ -126,7 +132,7 @@ TEST_F(RenderUiPainter, TextPutsItsGlyphsInsideItsRectInItsColour) {
     // Solid glyph strokes show the text colour itself.
     int solid = 0;
     for (int y = 0; y < shot.Height(); ++y)
-        for (int x = 0; x < shot.Width(); ++x) solid += ColorNear(shot.Pixel(x, y), style.color, 0.05f);
+        for (int x = 0; x < shot.Width(); ++x) solid += test::ColorDistance(shot.Pixel(x, y), style.color) < 0.05f;
     EXPECT_GT(solid, 500);
 }
 
