@@ -6,6 +6,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/registry.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 
 namespace ss {

@@ -77,11 +77,13 @@ void AnimationPlayer::CheckData(DataCheck& check) const {
     for (size_t i = 0; i < clips.size(); ++i) {
         const std::string field = "clips[" + std::to_string(i) + "]";
         if (clips[i].name.empty()) check.Fail(field + ".name", "a clip needs a name");
-        if (!names.insert(clips[i].name).second) check.Fail(field + ".name", "two clips are named '" + clips[i].name + "'");
+        if (!names.insert(clips[i].name).second)
+            check.Fail(field + ".name", "two clips are named '" + clips[i].name + "'");
         for (size_t k = 0; k < clips[i].tracks.size(); ++k)
             clips[i].tracks[k].Check(check, field + ".tracks[" + std::to_string(k) + "]");
     }
-    if (!playOnEnable.empty() && !FindClip(playOnEnable)) check.Fail("playOnEnable", "no clip named '" + playOnEnable + "'");
+    if (!playOnEnable.empty() && !FindClip(playOnEnable))
+        check.Fail("playOnEnable", "no clip named '" + playOnEnable + "'");
 }
 
 }  // namespace ss

@@ -29,7 +29,8 @@ float LastTime(const std::vector<Key>& keys) {
 
 template <class Key>
 bool InOrder(const std::vector<Key>& keys) {
-    return std::is_sorted(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    return std::is_sorted(keys.begin(), keys.end(),
+                          [](const Key& a, const Key& b) { return a.time < b.time; });
 }
 
 }  // namespace
@@ -43,8 +44,10 @@ void AnimationTrack::Sample(Object& self, float t) const {
     Transform& tr = o.GetTransform();
     if (!position.empty()) {
         const Vec2 p = ValueAt(position, t);
-        if (RectTransform* rt = o.GetComponent<RectTransform>()) rt->anchoredPosition = p;
-        else tr.SetLocalPosition({p.x, p.y, tr.LocalPosition().z});
+        if (RectTransform* rt = o.GetComponent<RectTransform>())
+            rt->anchoredPosition = p;
+        else
+            tr.SetLocalPosition({p.x, p.y, tr.LocalPosition().z});
     }
     if (!scale.empty()) {
         const Vec2 s = ValueAt(scale, t);

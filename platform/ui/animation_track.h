@@ -20,7 +20,9 @@ struct AnimationTrack {
     struct Vec2Key {
         float time = 0;
         Vec2 value;
-        static void Reflect(RecordFields<Vec2Key>& r) { r.Field("time", &Vec2Key::time).Field("value", &Vec2Key::value); }
+        static void Reflect(RecordFields<Vec2Key>& r) {
+            r.Field("time", &Vec2Key::time).Field("value", &Vec2Key::value);
+        }
     };
     struct FloatKey {
         float time = 0;
@@ -30,11 +32,11 @@ struct AnimationTrack {
         }
     };
 
-    Object* target = nullptr;          // null: the animation player's own object
-    std::vector<Vec2Key> position;     // RectTransform anchoredPosition (local position x, y without one)
-    std::vector<Vec2Key> scale;        // local scale x, y (z is kept)
-    std::vector<FloatKey> alpha;       // see UiAlpha
-    std::vector<FloatKey> rotation;    // local turn about z in degrees
+    Object* target = nullptr;        // null: the animation player's own object
+    std::vector<Vec2Key> position;   // RectTransform anchoredPosition (local position x, y without one)
+    std::vector<Vec2Key> scale;      // local scale x, y (z is kept)
+    std::vector<FloatKey> alpha;     // see UiAlpha
+    std::vector<FloatKey> rotation;  // local turn about z in degrees
 
     static void Reflect(RecordFields<AnimationTrack>& r) {
         r.Field("target", &AnimationTrack::target)

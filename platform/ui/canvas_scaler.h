@@ -17,7 +17,7 @@ class CanvasScaler {
     // For the current Screen size.
     static CanvasScaler ForScreen(Vec2 designResolution = kDesignResolution);
 
-    float Scale() const { return scale_; }  // screen pixels per canvas unit
+    float Scale() const { return scale_; }   // screen pixels per canvas unit
     Vec2 Offset() const { return offset_; }  // screen position of the canvas's top-left corner
     // The part of the screen the canvas covers, in screen pixels.
     Rect Viewport() const;

@@ -7,11 +7,11 @@
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
-#include "platform/ui/ui_draw_order.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_draw_order.h"
 
 namespace ss {
 
@@ -37,9 +37,15 @@ void Deliver(Object& o, const PointerEvent& e) {
         Behaviour* b = ref.Get();
         if (!b || !b->IsActiveAndEnabled()) continue;
         switch (e.phase) {
-            case PointerPhase::Down: b->OnPointerDown(e); break;
-            case PointerPhase::Drag: b->OnPointerDrag(e); break;
-            case PointerPhase::Up: b->OnPointerUp(e); break;
+            case PointerPhase::Down:
+                b->OnPointerDown(e);
+                break;
+            case PointerPhase::Drag:
+                b->OnPointerDrag(e);
+                break;
+            case PointerPhase::Up:
+                b->OnPointerUp(e);
+                break;
         }
     }
 }
@@ -128,8 +134,12 @@ Vec2 EventSystem::ScreenPointOf(const Object& object) {
     return scaler.CanvasToScreen(RectTransform::CanvasCenterOf(object));
 }
 
-Vec2 EventSystem::CanvasToScreen(Vec2 canvasPoint) { return CanvasScaler::ForScreen().CanvasToScreen(canvasPoint); }
+Vec2 EventSystem::CanvasToScreen(Vec2 canvasPoint) {
+    return CanvasScaler::ForScreen().CanvasToScreen(canvasPoint);
+}
 
-Vec2 EventSystem::ScreenToCanvas(Vec2 screenPoint) { return CanvasScaler::ForScreen().ScreenToCanvas(screenPoint); }
+Vec2 EventSystem::ScreenToCanvas(Vec2 screenPoint) {
+    return CanvasScaler::ForScreen().ScreenToCanvas(screenPoint);
+}
 
 }  // namespace ss

@@ -78,8 +78,10 @@ void InputField::SetTextWithoutNotify(const std::string& value) { ChangeText(val
 
 void InputField::SetTextAndSubmit(const std::string& value) {
     ChangeText(value, true);
-    if (IsFocused()) GetWorld().GetSystem<EventSystem>().SetFocus(nullptr);  // ends the edit
-    else InvokeAll(onEndEdit, OpArg(text));
+    if (IsFocused())
+        GetWorld().GetSystem<EventSystem>().SetFocus(nullptr);  // ends the edit
+    else
+        InvokeAll(onEndEdit, OpArg(text));
 }
 
 void InputField::OnPointerClick(const PointerEvent&) { Focus(); }

@@ -10,7 +10,8 @@ struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
 
     constexpr Rect() = default;
-    constexpr Rect(float x_, float y_, float width_, float height_) : x(x_), y(y_), width(width_), height(height_) {}
+    constexpr Rect(float x_, float y_, float width_, float height_)
+        : x(x_), y(y_), width(width_), height(height_) {}
     constexpr bool operator==(const Rect&) const = default;
 
     constexpr Vec2 Min() const { return {x, y}; }
@@ -18,7 +19,9 @@ struct Rect {
     constexpr Vec2 Size() const { return {width, height}; }
     constexpr Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     // Edges count as inside, so a point on the border of two touching rects hits both.
-    constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    constexpr bool Contains(Vec2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
 };
 
 }  // namespace ss

@@ -57,7 +57,8 @@ LayoutPlacement Place(const Object& o) {
     const Vec3 yAxis = t.LocalRotation() * Vec3(0, s.y, 0);
     const Affine2 local{xAxis.x, xAxis.y, yAxis.x, yAxis.y, pivotAt.x, pivotAt.y};
 
-    return {Rect(-size.x * pivot.x, -size.y * pivot.y, size.x, size.y), parent.toRoot * local, parent.rootHeight};
+    return {Rect(-size.x * pivot.x, -size.y * pivot.y, size.x, size.y), parent.toRoot * local,
+            parent.rootHeight};
 }
 
 }  // namespace

@@ -7,14 +7,20 @@
 namespace ss {
 
 enum class TextAlignment {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 class Text : public Graphic {
    public:
-    std::string text;  // UTF-8
+    std::string text;   // UTF-8
     int fontSize = 40;  // canvas units
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = true;  // break lines at the rect's width; otherwise run past it

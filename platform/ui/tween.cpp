@@ -39,8 +39,10 @@ void Tween::Restart() {
 
 void Tween::Play() {
     if (playing_) return;
-    if (!everStarted_ || complete_) Restart();
-    else playing_ = true;
+    if (!everStarted_ || complete_)
+        Restart();
+    else
+        playing_ = true;
 }
 
 void Tween::Pause() { playing_ = false; }
@@ -108,13 +110,21 @@ void Tween::Apply() {
     Object& o = GetObject();
     Transform& t = o.GetTransform();
     switch (kind) {
-        case TweenKind::Scale: t.SetLocalScale(v); break;
-        case TweenKind::Move:
-            if (RectTransform* rt = o.GetComponent<RectTransform>()) rt->anchoredPosition = {v.x, v.y};
-            else t.SetLocalPosition(v);
+        case TweenKind::Scale:
+            t.SetLocalScale(v);
             break;
-        case TweenKind::Rotate: t.SetLocalEulerAngles(v); break;
-        case TweenKind::Fade: UiAlpha::Set(o, v.x); break;
+        case TweenKind::Move:
+            if (RectTransform* rt = o.GetComponent<RectTransform>())
+                rt->anchoredPosition = {v.x, v.y};
+            else
+                t.SetLocalPosition(v);
+            break;
+        case TweenKind::Rotate:
+            t.SetLocalEulerAngles(v);
+            break;
+        case TweenKind::Fade:
+            UiAlpha::Set(o, v.x);
+            break;
     }
     if (finished) {
         playing_ = false;

@@ -21,7 +21,8 @@ std::vector<UiDrawOrder::Item> UiDrawOrder::Build(const World& world) {
     std::vector<Canvas*> roots;
     for (Canvas* c : world.FindComponents<Canvas>())
         if (c->IsActiveAndEnabled() && c->IsRoot()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<Item> out;
     for (Canvas* c : roots) Collect(c->GetObject(), *c, out);
     return out;

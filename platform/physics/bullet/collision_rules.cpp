@@ -4,24 +4,15 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
-#include "platform/physics/bullet/body_state.h"
 #include "platform/physics/bullet/sim_object.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/rigid_body.h"
 
 namespace ss::bullet {
 namespace {
 
 CollisionRules* g_active = nullptr;
 
-const SimObject* SimOf(const btCollisionObject* o) {
-    return o ? static_cast<const SimObject*>(o->getUserPointer()) : nullptr;
-}
-
 }  // namespace
-
-// Defined in physics_world.cpp: the collider a contact point's child index stands for.
-Collider* ColliderAt(const btCollisionObject* object, int childIndex);
 
 CollisionRules::CollisionRules() {
     Reset();
@@ -86,8 +77,10 @@ bool CollisionRules::ChildShapesCollide(const btCollisionShape* a, const btColli
 
 bool CollisionRules::CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                                       const btCollisionObjectWrapper* w1, int, int index1) {
-    const Collider* a = ColliderAt(w0->getCollisionObject(), index0);
-    const Collider* b = ColliderAt(w1->getCollisionObject(), index1);
+    const SimObject* sa = SimOf(w0->getCollisionObject());
+    const SimObject* sb = SimOf(w1->getCollisionObject());
+    const Collider* a = sa ? sa->ColliderAt(index0) : nullptr;
+    const Collider* b = sb ? sb->ColliderAt(index1) : nullptr;
     if (!a || !b) return false;
     const PhysicsMaterial& ma = a->material;
     const PhysicsMaterial& mb = b->material;

@@ -50,8 +50,9 @@ TEST_F(UiAnimationPlayer, SamplesKeysLinearlyAndStopsOnTheLastFrame) {
         Vec2 position;
         float scale, alpha;
     } samples[] = {
-        {0.25f, {25, 12.5f}, 0.5f, 0.25f}, {0.5f, {50, 25}, 1, 0.5f}, {1.0f, {100, 50}, 1, 1},
-        {1.5f, {100, 0}, 1, 1},            {2.0f, {100, -50}, 1, 1},  {3.0f, {100, -50}, 1, 1},
+        {0.25f, {25, 12.5f}, 0.5f, 0.25f}, {0.5f, {50, 25}, 1, 0.5f},
+        {1.0f, {100, 50}, 1, 1},           {1.5f, {100, 0}, 1, 1},
+        {2.0f, {100, -50}, 1, 1},          {3.0f, {100, -50}, 1, 1},
     };
     ASSERT_TRUE(player->Play("Show"));
     EXPECT_EQ(Vec2(0, 0), Position());  // the first frame is there at once
@@ -124,7 +125,7 @@ TEST_F(UiAnimationPlayer, TracksDriveTheirTargetAndFadeItsGroupWhenItHasOne) {
     EXPECT_NEAR(50, sub.GetComponent<RectTransform>()->anchoredPosition.x, 1e-4f);
     EXPECT_NEAR(0.5f, group->alpha, 1e-4f);
     EXPECT_EQ(1, sub.GetComponent<Image>()->color.a);  // the group fades, not the colour
-    EXPECT_EQ(Vec2(0, 0), Position());                  // the player's own object stays put
+    EXPECT_EQ(Vec2(0, 0), Position());                 // the player's own object stays put
 }
 
 }  // namespace

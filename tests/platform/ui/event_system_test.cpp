@@ -66,7 +66,7 @@ TEST_F(UiPointerDelivery, PressDragAndReleaseReachEveryLiveReceiverOfTheObjectPr
     Probe(other, log, "other");
 
     Press({100, 100});
-    Drag({700, 100});    // over Other now: the drag still goes to Target
+    Drag({700, 100});     // over Other now: the drag still goes to Target
     Release({700, 100});  // released off Target: the release still reaches it
     EXPECT_EQ((std::vector<std::string>{"a:down", "b:down", "a:drag", "b:drag", "a:up", "b:up"}), log);
     EXPECT_EQ(nullptr, events().PressedObject());

@@ -16,10 +16,18 @@ TEST(UiEasing, CurvesKeepTheirEndsAndShape) {
         Ease ease;
         float t, expected;
     } cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},     {Ease::InQuad, 0.5f, 0.25f},       {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::InCubic, 0.5f, 0.125f},
-        {Ease::OutCubic, 0.5f, 0.875f}, {Ease::InOutSine, 0.5f, 0.5f},     {Ease::OutSine, 1.0f / 3, 0.5f},
-        {Ease::OutBounce, 1 / 2.75f, 1}, {Ease::Linear, 2, 1},             {Ease::Linear, -1, 0},
+        {Ease::Linear, 0.3f, 0.3f},
+        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.75f, 0.875f},
+        {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InOutSine, 0.5f, 0.5f},
+        {Ease::OutSine, 1.0f / 3, 0.5f},
+        {Ease::OutBounce, 1 / 2.75f, 1},
+        {Ease::Linear, 2, 1},
+        {Ease::Linear, -1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.ease) << " at " << c.t);
@@ -31,7 +39,8 @@ TEST(UiEasing, CurvesKeepTheirEndsAndShape) {
         EXPECT_NEAR(0, Easing::Apply(static_cast<Ease>(e), 0), 1e-5f);
         EXPECT_NEAR(1, Easing::Apply(static_cast<Ease>(e), 1), 1e-5f);
         if (static_cast<Ease>(e) == Ease::OutBack)
-            for (float t = 0; t < 1; t += 0.05f) overshoots = overshoots || Easing::Apply(Ease::OutBack, t) > 1;
+            for (float t = 0; t < 1; t += 0.05f)
+                overshoots = overshoots || Easing::Apply(Ease::OutBack, t) > 1;
     }
     EXPECT_TRUE(overshoots);
 }
@@ -65,7 +74,8 @@ TEST_F(UiTween, PlaysAfterItsDelayThroughItsEaseAndStopsAtTheEnd) {
     eased.Restart();
     const struct {
         float at, linear, eased;
-    } samples[] = {{0.25f, 0, 0}, {0.5f, 0, 0}, {1.0f, 50, 25}, {1.25f, 75, 56.25f}, {1.5f, 100, 100}, {2.0f, 100, 100}};
+    } samples[] = {{0.25f, 0, 0},       {0.5f, 0, 0},     {1.0f, 50, 25},
+                   {1.25f, 75, 56.25f}, {1.5f, 100, 100}, {2.0f, 100, 100}};
     float now = 0;
     for (const auto& s : samples) {
         SCOPED_TRACE(s.at);

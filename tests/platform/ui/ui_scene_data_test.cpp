@@ -47,7 +47,8 @@ TEST_F(UiSceneData, WidgetsLoadFromSceneDataAndTheirBindingsRun) {
     const Rect r = RectTransform::CanvasRectOf(*play);
     EXPECT_NEAR(1700, r.y, 1e-3f);
     Click(*play);
-    EXPECT_EQ((std::vector<std::string>{"int 3"}), world().Find("Receiver")->GetComponent<UiBindingTarget>()->calls);
+    EXPECT_EQ((std::vector<std::string>{"int 3"}),
+              world().Find("Receiver")->GetComponent<UiBindingTarget>()->calls);
 }
 
 TEST_F(UiSceneData, BadWidgetDataStopsTheLoadNamingTheField) {
@@ -61,12 +62,14 @@ TEST_F(UiSceneData, BadWidgetDataStopsTheLoadNamingTheField) {
               {"alpha": [{"time": 1, "value": 0}, {"time": 0.5, "value": 1}]}]}]})",
          "clips[0].tracks[0].alpha"},
         {R"({"type": "AnimationPlayer", "clips": [{"name": "A"}, {"name": "A"}]})", "clips[1].name"},
-        {R"({"type": "AnimationPlayer", "playOnEnable": "Missing", "clips": [{"name": "A"}]})", "playOnEnable"},
+        {R"({"type": "AnimationPlayer", "playOnEnable": "Missing", "clips": [{"name": "A"}]})",
+         "playOnEnable"},
         {R"({"type": "Image", "fillMethod": "Diagonal"})", "fillMethod"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.component);
-        const std::string scene = std::string(R"({"objects": [{"name": "Widget", "components": [)") + c.component + "]}]}";
+        const std::string scene =
+            std::string(R"({"objects": [{"name": "Widget", "components": [)") + c.component + "]}]}";
         try {
             world().LoadSceneJson(scene, "widgets.json");
             ADD_FAILURE() << "loaded";

@@ -184,8 +184,9 @@ TEST_F(UiInputField, SubmitAndScriptedTypingEndTheEditOnce) {
     field->Focus();
     field->SetTextAndSubmit("Cem");  // focused: the end of edit comes with losing the focus
     EXPECT_FALSE(field->IsFocused());
-    EXPECT_EQ((std::vector<std::string>{"text Ada", "text end", "text Bob", "text end", "text Cem", "text end"}),
-              receiver->calls);
+    EXPECT_EQ(
+        (std::vector<std::string>{"text Ada", "text end", "text Bob", "text end", "text Cem", "text end"}),
+        receiver->calls);
 }
 
 TEST_F(UiInputField, FocusMovesBetweenFieldsAndSkipsThoseNotInteractable) {
