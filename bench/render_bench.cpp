@@ -82,7 +82,8 @@ RenderFrame BusyFrame(BenchGl& gl) {
         const float a = static_cast<float>(i) * 0.37f;
         item.model = Mat4::TRS({std::sin(a) * 6, static_cast<float>(i % 10) * 0.5f, std::cos(a) * 6},
                                Quat::Euler(0, static_cast<float>(i) * 7.0f, 0), Vec3::One() * 0.5f);
-        item.material.color = Color{0.2f + 0.1f * static_cast<float>(i % 5), 0.5f, 0.7f, i % 20 == 0 ? 0.5f : 1.0f};
+        item.material.color =
+            Color{0.2f + 0.1f * static_cast<float>(i % 5), 0.5f, 0.7f, i % 20 == 0 ? 0.5f : 1.0f};
         item.material.lit = i % 7 != 0;
         frame.items.push_back(item);
     }
@@ -122,7 +123,8 @@ void PushNet(GpuMesh& net, std::vector<Vec3>& points, int frameIndex) {
     points.clear();
     for (const auto& v : net.Data().vertices) {
         const float r = std::sqrt(v.position.x * v.position.x + v.position.z * v.position.z);
-        points.push_back({v.position.x, -0.3f * std::cos(r + static_cast<float>(frameIndex) * 0.1f), v.position.z});
+        points.push_back(
+            {v.position.x, -0.3f * std::cos(r + static_cast<float>(frameIndex) * 0.1f), v.position.z});
     }
     net.SetPositions(points);
 }
@@ -163,7 +165,8 @@ void BM_FrameSubmit(benchmark::State& state) {
         gl.renderer->Render(frame, gl.window->Width(), gl.window->Height());
         PaintHud(*gl.painter, gl.window->Width(), gl.window->Height(), n++);
         gl.painter->End();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         gl.window->Present();  // keeps the driver's queue from growing without bound
     }
     state.counters["draw_calls"] = gl.renderer->Stats().drawCalls + gl.painter->Stats().drawCalls;

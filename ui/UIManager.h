@@ -22,7 +22,7 @@ class Object;
 class Text;
 
 class UIManager : public Behaviour {
-   public:
+ public:
     // Set at the end of creation (so nobody sees a half-made manager); cleared on destroy.
     static UIManager* _instance;
 
@@ -50,9 +50,9 @@ class UIManager : public Behaviour {
     Text* m_ScoreTextFinish = nullptr;
     Text* priceText = nullptr;  // price of the character in view
     Text* MultiLockedText = nullptr;
-    Image* bar = nullptr;              // level progress; a full fill completes the level
-    std::vector<Object*> panels;       // objective HUD panels: 0 collect, 1 pose targets, 2 flips,
-                                       // 3 height, 4 bonus, 5 boss, 6 bounces
+    Image* bar = nullptr;         // level progress; a full fill completes the level
+    std::vector<Object*> panels;  // objective HUD panels: 0 collect, 1 pose targets, 2 flips,
+                                  // 3 height, 4 bonus, 5 boss, 6 bounces
     Text* flipNameText = nullptr;
     Text* jumpHighMeter = nullptr;
     Text* JumpYourMeter = nullptr;
@@ -65,7 +65,7 @@ class UIManager : public Behaviour {
     Text* m_BossTimerText = nullptr;
     Text* ScoreMe = nullptr;
     Text* ScoreEnemy = nullptr;
-    Image* PoseOpen = nullptr;   // the pose button
+    Image* PoseOpen = nullptr;    // the pose button
     Object* watchJump = nullptr;  // jump-gift button
     Object* watchCave = nullptr;  // cage-gift button
     Text* EnemyName = nullptr;
@@ -161,17 +161,16 @@ class UIManager : public Behaviour {
     // "menu" or "none" (the locked overlay is reported apart, see the headless report).
     std::string ShowingScreen() const;
     bool LockedShowing() const;
-    int ComingFrom() const { return comingFrom; }
 
-   protected:
+ protected:
     void OnCreate() override;
     void OnDestroy() override;
 
-   public:
+ public:
     void OnStart() override;
     void OnFrame() override;
 
-   private:
+ private:
     struct UpgradeRow;
     void CheckRow(const UpgradeRow& row, int money);
     void BuyRow(const UpgradeRow& row);
@@ -180,9 +179,9 @@ class UIManager : public Behaviour {
     void ShowCoins(int money);
     void ShowStage();
     Routine GiftCountdown();
-    int ShownScore() const;
 
     int comingFrom = 0;
+    RoutineHandle giftRoutine_;
 };
 
 }  // namespace ss

@@ -24,11 +24,6 @@ class PhysicsSettings : public Component {
    protected:
     void OnEnable() override;
     void OnDisable() override;
-
-   private:
-    friend class PhysicsWorld;
-    // Pushes these settings into the physics world and the clock.
-    void Apply() const;
 };
 
 }  // namespace ss

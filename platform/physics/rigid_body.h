@@ -87,6 +87,8 @@ class RigidBody : public Component {
    private:
     friend class PhysicsWorld;
     bool Simulated() const;
+    int FreezeBits() const;
+    void SetPositionAndRotationNow(const BodyPose& pose);
     void AddLinear(Vec3 value, ForceMode mode);
     void AddAngular(Vec3 value, ForceMode mode);
 

@@ -7,10 +7,10 @@
 namespace ss {
 
 struct Billboard {
-    Vec3 position;                // centre, world
-    Vec2 size{0.1f, 0.1f};        // width and height, scene units
+    Vec3 position;          // centre, world
+    Vec2 size{0.1f, 0.1f};  // width and height, scene units
     Color color = Color::White();
-    bool round = true;            // a soft disc; false fills the whole quad
+    bool round = true;  // a soft disc; false fills the whole quad
 };
 
 }  // namespace ss

@@ -58,7 +58,8 @@ BillboardRenderer::~BillboardRenderer() {
 }
 
 bool BillboardRenderer::Init() {
-    const std::string fragment = std::string("#version 300 es\nprecision highp float;\n") + kFogGlsl + kFragmentMain;
+    const std::string fragment =
+        std::string("#version 300 es\nprecision highp float;\n") + kFogGlsl + kFragmentMain;
     if (!program_.Build("billboard", kVertex, fragment.c_str())) return false;
     uView_ = program_.Uniform("uView");
     uProjection_ = program_.Uniform("uProjection");

@@ -15,7 +15,7 @@
 namespace ss {
 
 class BillboardRenderer {
-   public:
+ public:
     BillboardRenderer() = default;
     ~BillboardRenderer();
     BillboardRenderer(const BillboardRenderer&) = delete;
@@ -26,7 +26,7 @@ class BillboardRenderer {
     int Draw(std::span<const Billboard> billboards, const Mat4& view, const Mat4& projection,
              const RenderSettings& settings);
 
-   private:
+ private:
     ShaderProgram program_;
     int uView_ = -1, uProjection_ = -1, uFogMode_ = -1, uFogColor_ = -1, uFogParams_ = -1;
     unsigned vao_ = 0, cornerBuffer_ = 0, instanceBuffer_ = 0;

@@ -11,7 +11,8 @@ constexpr float kMaxFov = 179.0f;
 }
 
 CameraAspectFit::CameraAspectFit(float designVerticalFov, float designAspect)
-    : designVerticalFov_(designVerticalFov), designAspect_(designAspect > 0.0f ? designAspect : kDefaultDesignAspect) {}
+    : designVerticalFov_(designVerticalFov),
+      designAspect_(designAspect > 0.0f ? designAspect : kDefaultDesignAspect) {}
 
 float CameraAspectFit::DesignHorizontalFov() const {
     const float halfTan = std::tan(designVerticalFov_ * 0.5f * kDeg2Rad) * designAspect_;

@@ -7,7 +7,7 @@
 namespace ss {
 
 class CameraAspectFit {
-   public:
+ public:
     static constexpr float kDefaultDesignAspect = 9.0f / 16.0f;
 
     explicit CameraAspectFit(float designVerticalFov = 60.0f, float designAspect = kDefaultDesignAspect);
@@ -22,7 +22,7 @@ class CameraAspectFit {
     // The horizontal field of view (degrees) the design framing shows.
     float DesignHorizontalFov() const;
 
-   private:
+ private:
     float designVerticalFov_;
     float designAspect_;
 };

@@ -10,7 +10,7 @@
 namespace ss {
 
 class CanvasMapping {
-   public:
+ public:
     static constexpr Vec2 kDesignCanvas{1080.0f, 1920.0f};
 
     CanvasMapping() : CanvasMapping(kDesignCanvas, kDesignCanvas) {}
@@ -32,7 +32,7 @@ class CanvasMapping {
     // False for points on the letterbox bars.
     bool InsideCanvas(Vec2 windowPixel) const;
 
-   private:
+ private:
     Vec2 canvas_;
     Vec2 window_;
     float scale_ = 1.0f;

@@ -13,11 +13,11 @@
 namespace ss {
 
 class DrawList {
-   public:
+ public:
     // Per-instance data exactly as the mesh shader reads it.
     struct Instance {
-        float model[16];   // column-major model matrix
-        float normal[9];   // column-major normal matrix (inverse transpose of the model's 3x3)
+        float model[16];  // column-major model matrix
+        float normal[9];  // column-major normal matrix (inverse transpose of the model's 3x3)
         float color[4];
         float emissive[3];
     };
@@ -37,7 +37,7 @@ class DrawList {
     // Items without a mesh, skipped by the last Build.
     int Skipped() const { return skipped_; }
 
-   private:
+ private:
     struct Key {
         unsigned long long order;  // opaque: shading then mesh; blended: after all opaque, far first
         float distance;

@@ -53,7 +53,8 @@ bool FontAtlas::Load(const std::string& ttfPath, float bakeSize) {
     auto impl = std::make_unique<Impl>();
     std::ifstream in(ttfPath, std::ios::binary);
     impl->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (impl->file.empty() || !stbtt_InitFont(&impl->info, impl->file.data(), stbtt_GetFontOffsetForIndex(impl->file.data(), 0))) {
+    if (impl->file.empty() ||
+        !stbtt_InitFont(&impl->info, impl->file.data(), stbtt_GetFontOffsetForIndex(impl->file.data(), 0))) {
         Log::Warn("FontAtlas: cannot read font ", ttfPath, "; texts in it will not show");
         return false;
     }
@@ -78,7 +79,8 @@ bool FontAtlas::Load(const std::string& ttfPath, float bakeSize) {
         std::vector<unsigned char> pixels(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
         stbtt_pack_context pc;
         if (!stbtt_PackBegin(&pc, pixels.data(), side, side, 0, kPadding, nullptr)) break;
-        packedAll = stbtt_PackFontRanges(&pc, impl->file.data(), 0, ranges.data(), static_cast<int>(ranges.size())) != 0;
+        packedAll = stbtt_PackFontRanges(&pc, impl->file.data(), 0, ranges.data(),
+                                         static_cast<int>(ranges.size())) != 0;
         stbtt_PackEnd(&pc);
         if (packedAll) {
             pixels_ = std::move(pixels);
@@ -94,16 +96,17 @@ bool FontAtlas::Load(const std::string& ttfPath, float bakeSize) {
         for (int k = 0; k < kRanges[i].count; ++k) {
             const stbtt_packedchar& pc = packed[i][static_cast<size_t>(k)];
             impl->glyphs[kRanges[i].first + static_cast<char32_t>(k)] =
-                Glyph{pc.xoff, pc.yoff, pc.xoff2, pc.yoff2, pc.x0 * invW, pc.y0 * invH, pc.x1 * invW, pc.y1 * invH,
-                      pc.xadvance};
+                Glyph{pc.xoff,      pc.yoff,      pc.xoff2,     pc.yoff2,   pc.x0 * invW,
+                      pc.y0 * invH, pc.x1 * invW, pc.y1 * invH, pc.xadvance};
         }
     }
-    impl->fallback = &impl->glyphs.at(U'?');
+    impl->fallback = &impl->glyphs.find(U'?')->second;  // ASCII is always packed
     impl->asciiKerning.resize(kAsciiCount * kAsciiCount);
     for (int a = 0; a < kAsciiCount; ++a)
         for (int b = 0; b < kAsciiCount; ++b)
             impl->asciiKerning[static_cast<size_t>(a * kAsciiCount + b)] =
-                static_cast<float>(stbtt_GetCodepointKernAdvance(&impl->info, a + kAsciiFirst, b + kAsciiFirst)) *
+                static_cast<float>(
+                    stbtt_GetCodepointKernAdvance(&impl->info, a + kAsciiFirst, b + kAsciiFirst)) *
                 impl->scale;
 
     bakeSize_ = bakeSize;
@@ -125,8 +128,8 @@ float FontAtlas::Kerning(char32_t left, char32_t right) const {
     const int a = static_cast<int>(left) - kAsciiFirst, b = static_cast<int>(right) - kAsciiFirst;
     if (a >= 0 && a < kAsciiCount && b >= 0 && b < kAsciiCount)
         return impl_->asciiKerning[static_cast<size_t>(a * kAsciiCount + b)];
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
-                                                            static_cast<int>(right))) *
+    return static_cast<float>(
+               stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right))) *
            impl_->scale;
 }
 

@@ -14,7 +14,7 @@
 namespace ss {
 
 class FontAtlas {
-   public:
+ public:
     static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
@@ -50,7 +50,7 @@ class FontAtlas {
     // The GL texture (R8, mipmapped), made on first call. 0 when unloaded.
     unsigned Texture();
 
-   private:
+ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     float bakeSize_ = 0, ascent_ = 0, descent_ = 0, lineGap_ = 0;

@@ -93,7 +93,8 @@ bool GpuMesh::SetPositions(std::span<const Vec3> positions) {
 void GpuMesh::UploadVertices() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     // Same size every time, so the driver can reuse the storage.
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cpu_.vertices.size() * sizeof(MeshData::Vertex)),
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(cpu_.vertices.size() * sizeof(MeshData::Vertex)),
                     cpu_.vertices.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }

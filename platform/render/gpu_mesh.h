@@ -12,7 +12,7 @@
 namespace ss {
 
 class GpuMesh {
-   public:
+ public:
     enum class Usage { Static, Dynamic };
 
     GpuMesh();
@@ -39,7 +39,7 @@ class GpuMesh {
     // The CPU copy of a dynamic mesh (empty for static ones).
     const MeshData& Data() const { return cpu_; }
 
-   private:
+ private:
     void Release();
     void UploadVertices();
 

@@ -10,7 +10,7 @@ enum class LightType { Directional, Point };
 
 struct Light {
     LightType type = LightType::Directional;
-    Vec3 position;                    // point lights, world
+    Vec3 position;                      // point lights, world
     Vec3 direction{0.0f, -1.0f, 0.0f};  // directional lights: the way the light travels, world
     Color color = Color::White();
     float intensity = 1.0f;

@@ -10,7 +10,7 @@
 namespace ss {
 
 class MeshBuilder {
-   public:
+ public:
     // Axis-aligned box with flat faces.
     static MeshData Box(Vec3 size = Vec3::One());
     // UV sphere.

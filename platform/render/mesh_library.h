@@ -18,7 +18,7 @@
 namespace ss {
 
 class MeshLibrary {
-   public:
+ public:
     const GpuMesh& Box();
     const GpuMesh& Sphere();
     const GpuMesh& Cylinder();
@@ -31,7 +31,7 @@ class MeshLibrary {
     GpuMesh& Add(const MeshData& data, GpuMesh::Usage usage = GpuMesh::Usage::Static);
     int Count() const { return static_cast<int>(meshes_.size()); }
 
-   private:
+ private:
     std::vector<std::unique_ptr<GpuMesh>> meshes_;
     GpuMesh* box_ = nullptr;
     GpuMesh* sphere_ = nullptr;

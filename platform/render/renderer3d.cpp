@@ -1,5 +1,6 @@
 #include "platform/render/renderer3d.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -108,8 +109,8 @@ Renderer3D::~Renderer3D() {
 bool Renderer3D::Init() {
     const std::string meshFragment =
         std::string("#version 300 es\nprecision highp float;\n") + kFogGlsl + kMeshFragmentMain;
-    ready_ = sky_.Build("sky", kSkyVertex, kSkyFragment) && mesh_.Build("mesh", kMeshVertex, meshFragment.c_str()) &&
-             billboards_.Init();
+    ready_ = sky_.Build("sky", kSkyVertex, kSkyFragment) &&
+             mesh_.Build("mesh", kMeshVertex, meshFragment.c_str()) && billboards_.Init();
     if (!ready_) {
         Log::Warn("Renderer3D: shaders unavailable, the scene will not be drawn");
         return false;
@@ -200,22 +201,19 @@ void Renderer3D::SetSceneUniforms(const RenderFrame& frame, const Mat4& viewProj
     for (const Light& light : frame.lights) {
         if (!light.enabled) continue;
         if (count == RenderFrame::kMaxLights) {
-            if (!warnedLights_) Log::Warn("Renderer3D: more than ", RenderFrame::kMaxLights, " lights; extra ones dropped");
+            if (!warnedLights_)
+                Log::Warn("Renderer3D: more than ", RenderFrame::kMaxLights, " lights; extra ones dropped");
             warnedLights_ = true;
             break;
         }
-        float* p = positions + count * 4;
-        float* c = colors + count * 4;
-        if (light.type == LightType::Directional) {
-            const Vec3 towards = (-light.direction).Normalized();
-            p[0] = towards.x, p[1] = towards.y, p[2] = towards.z, p[3] = 0.0f;
-        } else {
-            p[0] = light.position.x, p[1] = light.position.y, p[2] = light.position.z, p[3] = 1.0f;
-        }
-        c[0] = light.color.r * light.intensity;
-        c[1] = light.color.g * light.intensity;
-        c[2] = light.color.b * light.intensity;
-        c[3] = light.range;
+        // Directional: w = 0 and the way towards the light; point: w = 1 and where it is.
+        const bool directional = light.type == LightType::Directional;
+        const Vec3 where = directional ? (-light.direction).Normalized() : light.position;
+        const float packedPosition[4] = {where.x, where.y, where.z, directional ? 0.0f : 1.0f};
+        const float packedColor[4] = {light.color.r * light.intensity, light.color.g * light.intensity,
+                                      light.color.b * light.intensity, light.range};
+        std::copy(packedPosition, packedPosition + 4, positions + count * 4);
+        std::copy(packedColor, packedColor + 4, colors + count * 4);
         ++count;
     }
     glUniform1i(u_.lightCount, count);
@@ -238,8 +236,10 @@ void Renderer3D::DrawBatches() {
     int lit = -1;
     for (const DrawList::Batch& batch : drawList_.Batches()) {
         if (batch.mesh->Empty()) continue;  // a mesh whose upload failed (already logged)
-        if (batch.doubleSided) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
+        if (batch.doubleSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
         if (batch.blended) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -16,7 +16,7 @@
 namespace ss {
 
 class Renderer3D {
-   public:
+ public:
     Renderer3D() = default;
     ~Renderer3D();
     Renderer3D(const Renderer3D&) = delete;
@@ -33,7 +33,7 @@ class Renderer3D {
     // The batching of the last Render (for the developer overlay and tests).
     const DrawList& LastDrawList() const { return drawList_; }
 
-   private:
+ private:
     void DrawSky(const RenderSettings& settings);
     void SetSceneUniforms(const RenderFrame& frame, const Mat4& viewProjection);
     void DrawBatches();

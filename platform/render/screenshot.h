@@ -13,7 +13,7 @@
 namespace ss {
 
 class Screenshot {
-   public:
+ public:
     // Reads pixels (0, 0, width, height) of the bound framebuffer.
     static Screenshot Capture(int width, int height);
 
@@ -26,7 +26,7 @@ class Screenshot {
     // Writes an opaque PNG (the window has no meaningful alpha). Failure is logged.
     bool SavePng(const std::string& path) const;
 
-   private:
+ private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
 };

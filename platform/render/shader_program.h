@@ -9,7 +9,7 @@
 namespace ss {
 
 class ShaderProgram {
-   public:
+ public:
     ShaderProgram() = default;
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
@@ -22,7 +22,7 @@ class ShaderProgram {
     // -1 when the uniform does not exist or was optimised away; GL ignores writes to -1.
     int Uniform(const char* uniformName) const;
 
-   private:
+ private:
     unsigned program_ = 0;
     std::string name_;
 };

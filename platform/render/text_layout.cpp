@@ -49,7 +49,7 @@ struct Line {
 };
 
 class Setter {
-   public:
+ public:
     Setter(const FontAtlas& font, float scale) : font_(font), scale_(scale) {}
 
     float Advance(char32_t prev, char32_t cp) const {
@@ -64,7 +64,7 @@ class Setter {
         return w;
     }
 
-   private:
+ private:
     const FontAtlas& font_;
     float scale_;
 };
@@ -142,7 +142,10 @@ TextLayout::Result TextLayout::Layout(const FontAtlas& font, std::string_view ut
             if (g->x1 > g->x0 && g->y1 > g->y0) {
                 out->push_back({{pen + g->x0 * scale, baseline + g->y0 * scale, (g->x1 - g->x0) * scale,
                                  (g->y1 - g->y0) * scale},
-                                g->u0, g->v0, g->u1, g->v1});
+                                g->u0,
+                                g->v0,
+                                g->u1,
+                                g->v1});
             }
             pen += g->advance * scale;
         }

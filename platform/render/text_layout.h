@@ -14,7 +14,7 @@
 namespace ss {
 
 class TextLayout {
-   public:
+ public:
     struct Quad {
         UiRect rect;  // canvas units
         float u0, v0, u1, v1;
@@ -25,8 +25,8 @@ class TextLayout {
     };
 
     // Appends one quad per visible glyph to `out` (which may be null to only measure).
-    static Result Layout(const FontAtlas& font, std::string_view utf8, const UiRect& rect, const TextStyle& style,
-                         std::vector<Quad>* out);
+    static Result Layout(const FontAtlas& font, std::string_view utf8, const UiRect& rect,
+                         const TextStyle& style, std::vector<Quad>* out);
 };
 
 }  // namespace ss

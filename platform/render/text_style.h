@@ -12,7 +12,7 @@ struct TextStyle {
     Color color = Color::White();
     TextAlignX alignX = TextAlignX::Left;
     TextAlignY alignY = TextAlignY::Top;
-    bool wrap = true;   // break lines at spaces to stay inside the rect's width
+    bool wrap = true;  // break lines at spaces to stay inside the rect's width
     bool bold = false;
     float lineSpacing = 1.0f;  // multiplies the font's own line advance
 };

@@ -11,6 +11,9 @@ namespace ss {
 
 namespace {
 
+// What a quad is, per vertex, so shapes and both fonts share one draw call.
+constexpr float kModeShape = 0, kModeRegularGlyph = 1, kModeRadialShape = 2, kModeBoldGlyph = 3;
+
 constexpr const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -37,7 +40,8 @@ void main() {
 
 constexpr const char* kFragment = R"(#version 300 es
 precision highp float;
-uniform sampler2D uAtlas;
+uniform sampler2D uRegular;
+uniform sampler2D uBold;
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
@@ -48,7 +52,9 @@ const float kTurn = 6.28318531;
 void main() {
     float alpha;
     if (vMode > 0.5 && vMode < 1.5) {
-        alpha = texture(uAtlas, vUv).r;
+        alpha = texture(uRegular, vUv).r;
+    } else if (vMode > 2.5) {
+        alpha = texture(uBold, vUv).r;
     } else {
         // Signed distance to the rounded rect, negative inside; one pixel of edge softening.
         vec2 halfSize = vShape.xy;
@@ -85,7 +91,8 @@ bool UiPainter::Init(const std::string& regularFont, const std::string& boldFont
     }
     uScale_ = program_.Uniform("uScale");
     uOffset_ = program_.Uniform("uOffset");
-    uAtlas_ = program_.Uniform("uAtlas");
+    uRegular_ = program_.Uniform("uRegular");
+    uBold_ = program_.Uniform("uBold");
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vertexBuffer_);
@@ -97,11 +104,13 @@ bool UiPainter::Init(const std::string& regularFont, const std::string& boldFont
         GLuint location;
         GLint size;
         size_t offset;
-    } attributes[] = {{0, 2, offsetof(Vertex, x)},  {1, 2, offsetof(Vertex, u)},     {2, 4, offsetof(Vertex, r)},
-                      {3, 2, offsetof(Vertex, lx)}, {4, 4, offsetof(Vertex, halfW)}, {5, 1, offsetof(Vertex, mode)}};
+    } attributes[] = {{0, 2, offsetof(Vertex, x)},     {1, 2, offsetof(Vertex, u)},
+                      {2, 4, offsetof(Vertex, r)},     {3, 2, offsetof(Vertex, lx)},
+                      {4, 4, offsetof(Vertex, halfW)}, {5, 1, offsetof(Vertex, mode)}};
     for (const auto& a : attributes) {
         glEnableVertexAttribArray(a.location);
-        glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(a.offset));
+        glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(a.offset));
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glBindVertexArray(0);
@@ -115,18 +124,10 @@ void UiPainter::Begin(int windowWidth, int windowHeight, Vec2 canvasSize) {
     windowHeight_ = windowHeight;
     mapping_ = CanvasMapping(canvasSize, {static_cast<float>(windowWidth), static_cast<float>(windowHeight)});
     vertices_.clear();
-    batches_.clear();
 }
 
 void UiPainter::AddQuad(const UiRect& area, float u0, float v0, float u1, float v1, Color color,
-                        const UiRect& shapeRect, float radius, float fill, float mode, FontAtlas* font) {
-    if (batches_.empty() || (font != nullptr && batches_.back().font != nullptr && batches_.back().font != font)) {
-        batches_.push_back({font, static_cast<int>(vertices_.size() / 4), 0});
-    }
-    Batch& batch = batches_.back();
-    if (batch.font == nullptr) batch.font = font;
-    ++batch.quadCount;
-
+                        const UiRect& shapeRect, float radius, float fill, float mode) {
     const Vec2 centre = shapeRect.Centre();
     const float hw = shapeRect.width * 0.5f, hh = shapeRect.height * 0.5f;
     const float xs[2] = {area.x, area.Right()}, ys[2] = {area.y, area.Bottom()};
@@ -134,8 +135,8 @@ void UiPainter::AddQuad(const UiRect& area, float u0, float v0, float u1, float 
     // Corners in the order top-left, top-right, bottom-left, bottom-right.
     for (int j = 0; j < 2; ++j) {
         for (int i = 0; i < 2; ++i) {
-            vertices_.push_back({xs[i], ys[j], us[i], vs[j], color.r, color.g, color.b, color.a, xs[i] - centre.x,
-                                 ys[j] - centre.y, hw, hh, radius, fill, mode});
+            vertices_.push_back({xs[i], ys[j], us[i], vs[j], color.r, color.g, color.b, color.a,
+                                 xs[i] - centre.x, ys[j] - centre.y, hw, hh, radius, fill, mode});
         }
     }
 }
@@ -144,7 +145,7 @@ void UiPainter::DrawRect(const UiRect& rect, Color color, const UiShape& shape) 
     if (rect.width <= 0.0f || rect.height <= 0.0f || color.a <= 0.0f) return;
     const float fill = Clamp01(shape.fillAmount);
     UiRect area = rect;
-    float mode = 0.0f;
+    float mode = kModeShape;
     switch (shape.fillMethod) {
         case FillMethod::None:
             break;
@@ -156,19 +157,21 @@ void UiPainter::DrawRect(const UiRect& rect, Color color, const UiShape& shape) 
             area.y = rect.Bottom() - area.height;
             break;
         case FillMethod::Radial360:
-            mode = 2.0f;
+            mode = kModeRadialShape;
             break;
     }
-    if (area.width <= 0.0f || area.height <= 0.0f || (mode == 2.0f && fill <= 0.0f)) return;
-    AddQuad(area, 0, 0, 0, 0, color, rect, shape.cornerRadius, fill, mode, nullptr);
+    if (area.width <= 0.0f || area.height <= 0.0f || (mode == kModeRadialShape && fill <= 0.0f)) return;
+    AddQuad(area, 0, 0, 0, 0, color, rect, shape.cornerRadius, fill, mode);
 }
 
 TextLayout::Result UiPainter::DrawText(std::string_view utf8, const UiRect& rect, const TextStyle& style) {
-    FontAtlas& font = style.bold ? bold_ : regular_;
+    const FontAtlas& font = style.bold ? bold_ : regular_;
+    const float mode = style.bold ? kModeBoldGlyph : kModeRegularGlyph;
     glyphs_.clear();
     const TextLayout::Result result = TextLayout::Layout(font, utf8, rect, style, &glyphs_);
     if (style.color.a <= 0.0f) return result;
-    for (const TextLayout::Quad& q : glyphs_) AddQuad(q.rect, q.u0, q.v0, q.u1, q.v1, style.color, q.rect, 0, 1, 1, &font);
+    for (const TextLayout::Quad& q : glyphs_)
+        AddQuad(q.rect, q.u0, q.v0, q.u1, q.v1, style.color, q.rect, 0, 1, mode);
     return result;
 }
 
@@ -192,8 +195,8 @@ void UiPainter::End() {
         indexQuads_ = capacity;
     }
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
 
     glViewport(0, 0, windowWidth_, windowHeight_);
     glDisable(GL_DEPTH_TEST);
@@ -207,18 +210,20 @@ void UiPainter::End() {
     const float ww = static_cast<float>(windowWidth_), wh = static_cast<float>(windowHeight_);
     glUniform2f(uScale_, 2.0f * s / ww, -2.0f * s / wh);
     glUniform2f(uOffset_, 2.0f * o.x / ww - 1.0f, 1.0f - 2.0f * o.y / wh);
-    glUniform1i(uAtlas_, 0);
+    glUniform1i(uRegular_, 0);
+    glUniform1i(uBold_, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, bold_.Texture());
     glActiveTexture(GL_TEXTURE0);
-    for (const Batch& batch : batches_) {
-        FontAtlas* font = batch.font != nullptr ? batch.font : &regular_;
-        glBindTexture(GL_TEXTURE_2D, font->Texture());
-        glDrawElements(GL_TRIANGLES, batch.quadCount * 6, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<size_t>(batch.firstQuad) * 6 * sizeof(uint32_t)));
-        ++stats_.drawCalls;
-        ++stats_.batches;
-        stats_.triangles += batch.quadCount * 2;
-        stats_.instances += batch.quadCount;
-    }
+    glBindTexture(GL_TEXTURE_2D, regular_.Texture());
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
+    stats_.drawCalls = 1;
+    stats_.batches = 1;
+    stats_.triangles = quads * 2;
+    stats_.instances = quads;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

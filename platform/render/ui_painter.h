@@ -1,7 +1,7 @@
 #pragma once
 // Immediate 2D drawing on the UI canvas, on top of the 3D scene. Between Begin and End the
 // caller paints quads and texts in canvas units (origin top-left, y down); End draws them in
-// the order given, in as few draw calls as the font textures allow. The canvas is letterboxed
+// the order given, in one draw call (both fonts are bound at once). The canvas is letterboxed
 // into the window (see CanvasMapping).
 //
 // Lifetime: Init, End and destruction with the GL context current; Begin and the Draw calls
@@ -23,7 +23,7 @@
 namespace ss {
 
 class UiPainter {
-   public:
+ public:
     UiPainter() = default;
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
@@ -45,33 +45,26 @@ class UiPainter {
     const RenderStats& Stats() const { return stats_; }
     const FontAtlas& Font(bool bold) const { return bold ? bold_ : regular_; }
 
-   private:
+ private:
     struct Vertex {
-        float x, y;        // canvas
-        float u, v;        // atlas
+        float x, y;  // canvas
+        float u, v;  // atlas
         float r, g, b, a;
-        float lx, ly;      // offset from the shape's centre, canvas units, y down
+        float lx, ly;  // offset from the shape's centre, canvas units, y down
         float halfW, halfH, radius, fill;
-        float mode;        // 0 shape, 1 glyph, 2 radial shape
+        float mode;  // see kMode* in the .cpp
     };
-    struct Batch {
-        FontAtlas* font;  // null until a text decides it; shapes draw with any texture
-        int firstQuad;
-        int quadCount;
-    };
-
-    void AddQuad(const UiRect& area, float u0, float v0, float u1, float v1, Color color, const UiRect& shapeRect,
-                 float radius, float fill, float mode, FontAtlas* font);
+    void AddQuad(const UiRect& area, float u0, float v0, float u1, float v1, Color color,
+                 const UiRect& shapeRect, float radius, float fill, float mode);
 
     ShaderProgram program_;
-    int uScale_ = -1, uOffset_ = -1, uAtlas_ = -1;
+    int uScale_ = -1, uOffset_ = -1, uRegular_ = -1, uBold_ = -1;
     unsigned vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
     int indexQuads_ = 0;  // quads the index buffer covers
     FontAtlas regular_, bold_;
     CanvasMapping mapping_;
     int windowWidth_ = 0, windowHeight_ = 0;
     std::vector<Vertex> vertices_;
-    std::vector<Batch> batches_;
     std::vector<TextLayout::Quad> glyphs_;
     RenderStats stats_;
     bool ready_ = false;

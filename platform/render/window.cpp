@@ -70,6 +70,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     w->fullscreen_ = options.fullscreen;
     w->SetVsync(options.vsync);
     w->RefreshSize();
+    w->polledWidth_ = w->width_;
+    w->polledHeight_ = w->height_;
     return w;
 }
 
@@ -79,7 +81,6 @@ Window::~Window() {
 }
 
 bool Window::PollEvents(const EventHandler& handler) {
-    resized_ = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit_ = true;
@@ -89,13 +90,15 @@ bool Window::PollEvents(const EventHandler& handler) {
         }
         if (handler) handler(e);
     }
+    resized_ = width_ != polledWidth_ || height_ != polledHeight_;
+    polledWidth_ = width_;
+    polledHeight_ = height_;
     return !quit_;
 }
 
 void Window::RefreshSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    if (w != width_ || h != height_) resized_ = true;
     width_ = w;
     height_ = h;
 }

@@ -27,7 +27,7 @@ struct WindowOptions {
 };
 
 class Window {
-   public:
+ public:
     using EventHandler = std::function<void(const SDL_Event&)>;
 
     // Null (logged) when no window or context can be made.
@@ -41,13 +41,16 @@ class Window {
     bool PollEvents(const EventHandler& handler = {});
     bool QuitRequested() const { return quit_; }
     void RequestQuit() { quit_ = true; }
-    // True when the last PollEvents saw the size change.
+    // True when the size changed between the last two PollEvents calls (a drag of the window
+    // edge, SetSize, a fullscreen switch): the frame about to be drawn needs the new size.
     bool Resized() const { return resized_; }
 
     // Drawable size in pixels: the viewport for the renderers.
     int Width() const { return width_; }
     int Height() const { return height_; }
-    float Aspect() const { return height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 1.0f; }
+    float Aspect() const {
+        return height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 1.0f;
+    }
 
     void SetFullscreen(bool fullscreen);
     bool Fullscreen() const { return fullscreen_; }
@@ -58,13 +61,14 @@ class Window {
     // Shows the frame just drawn.
     void Present();
 
-   private:
+ private:
     Window() = default;
     void RefreshSize();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int width_ = 0, height_ = 0;
+    int polledWidth_ = 0, polledHeight_ = 0;
     bool fullscreen_ = false;
     bool quit_ = false;
     bool resized_ = false;

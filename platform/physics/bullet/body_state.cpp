@@ -18,4 +18,13 @@ BodyPose BodyState::ObjectPose() const {
     return {FromBt(t.getOrigin() - quatRotate(r, ToBt(com))), FromBt(r)};
 }
 
+btVector3 BodyState::WithoutFrozen(const btVector3& w, int freeze) const {
+    if ((freeze & 0x38) == 0) return w;
+    const btMatrix3x3& r = rb->getWorldTransform().getBasis();
+    btVector3 local = r.transpose() * w;
+    for (int i = 0; i < 3; ++i)
+        if (freeze & (8 << i)) local[i] = 0;
+    return r * local;
+}
+
 }  // namespace ss::bullet

@@ -42,6 +42,8 @@ struct BodyState {
     float appliedMass = -1;
     int appliedFreeze = -1;
     bool appliedKinematic = false;
+    bool kindApplied = false;
+    bool warnedMass = false;
     btVector3 appliedGravity{0, 0, 0};
 
     BodyPose previous, current;        // object poses before and after the last step
@@ -58,6 +60,8 @@ struct BodyState {
     // The centre-of-mass frame Bullet simulates for an object pose, and back.
     btTransform BodyFrame(const BodyPose& object) const;
     BodyPose ObjectPose() const;
+    // An angular velocity without its parts about the body axes frozen in `freeze` (Freeze bits).
+    btVector3 WithoutFrozen(const btVector3& w, int freeze) const;
 };
 
 }  // namespace ss::bullet

@@ -1,12 +1,13 @@
 #pragma once
-// The simulation side of a ConfigurableJoint: a Bullet 6-dof spring constraint whose linear
-// axes are locked and whose angular axes carry the joint's limits and drives. The drives are
-// the constraint's springs, solved inside the solver, so stiff drives stay stable at 50 Hz.
-// Private to platform/physics.
+// The simulation side of a ConfigurableJoint: a Bullet 6-dof constraint whose linear axes are
+// locked and whose angular axes carry the joint's limits, with the drives as implicit springs
+// solved inside the constraint solver (see DriveConstraint). Private to platform/physics.
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
 
+#include "platform/math/vec3.h"
+#include "platform/physics/bullet/drive_constraint.h"
 #include "platform/physics/bullet/joint_settings.h"
 
 namespace ss {
@@ -17,12 +18,14 @@ class RigidBody;
 
 namespace ss::bullet {
 
+struct BodyState;
+
 struct JointState {
     PhysicsWorld* world = nullptr;  // null once the world is gone
     bool live = false;
     bool warned = false;            // a missing body was logged once
 
-    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    std::unique_ptr<DriveConstraint> constraint;
     bool inWorld = false;
     RigidBody* body = nullptr;       // as built: the body on the joint's object (Bullet's B)
     RigidBody* connected = nullptr;  // as built: the connected body (Bullet's A)
@@ -39,16 +42,17 @@ struct JointState {
     bool hasApplied = false;
 
     // Makes the constraint between the two bodies' current poses.
-    void Build(const ConfigurableJoint& joint, RigidBody& own, RigidBody& other);
+    void Build(const ConfigurableJoint& joint, RigidBody& own, const BodyState& ownState, RigidBody& other,
+               const BodyState& otherState);
     // Keeps the Bullet frames in step with the bodies' centres of mass.
-    void RefreshFrames();
+    void RefreshFrames(Vec3 bodyCom, Vec3 connectedCom);
     // Gives the joint's limits and drives to the constraint; dt is the coming step.
     void Apply(const ConfigurableJoint& joint, float dt);
     bool NeedsRebuild(const ConfigurableJoint& joint) const;
 
    private:
     void ApplyAxis(int axis, const JointSettings& s);
-    void ApplyPerStep(const JointSettings& s, float dt);
+    void ApplySoftLimits(const JointSettings& s, float dt);
     btVector3 equilibrium_{0, 0, 0};
 };
 

@@ -1,8 +1,9 @@
+#include "platform/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/render/camera.h"
 #include "platform/render/camera_aspect_fit.h"
 
 namespace ss {
@@ -20,7 +21,8 @@ TEST(RenderCameraAspectFit, KeepsTheDesignHorizontalExtentOnAnyAspect) {
         float aspect;
         bool wider;
     };
-    for (Case c : {Case{9.0f / 19.5f, false}, Case{0.5f, false}, Case{3.0f / 4.0f, true}, Case{16.0f / 9.0f, true}}) {
+    for (Case c :
+         {Case{9.0f / 19.5f, false}, Case{0.5f, false}, Case{3.0f / 4.0f, true}, Case{16.0f / 9.0f, true}}) {
         const float fov = fit.VerticalFovFor(c.aspect);
         EXPECT_NEAR(HalfWidthOnImagePlane(fov, c.aspect), designHalfWidth, 1e-4f) << c.aspect;
         if (c.wider) {
@@ -37,7 +39,9 @@ TEST(RenderCameraAspectFit, KeepsTheDesignHorizontalExtentOnAnyAspect) {
 }
 
 // Where a world point lands in normalised device coordinates.
-Vec3 Project(const Camera& cam, Vec3 world) { return (cam.Projection(1.0f) * cam.View()).TransformPoint(world); }
+Vec3 Project(const Camera& cam, Vec3 world) {
+    return (cam.Projection(1.0f) * cam.View()).TransformPoint(world);
+}
 
 TEST(RenderCamera, LooksAlongItsForwardWithXToTheRightAndYUp) {
     struct Case {
@@ -48,8 +52,8 @@ TEST(RenderCamera, LooksAlongItsForwardWithXToTheRightAndYUp) {
     const Case cases[] = {
         {"identity", Quat::Identity(), {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
         {"turned 90 about y", Quat::Euler(0, 90, 0), {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {"pitched down 30", Quat::Euler(30, 0, 0), Quat::Euler(30, 0, 0) * Vec3::Forward(),
-         Vec3::Right(), Quat::Euler(30, 0, 0) * Vec3::Up()},
+        {"pitched down 30", Quat::Euler(30, 0, 0), Quat::Euler(30, 0, 0) * Vec3::Forward(), Vec3::Right(),
+         Quat::Euler(30, 0, 0) * Vec3::Up()},
     };
     for (const Case& c : cases) {
         Camera cam;

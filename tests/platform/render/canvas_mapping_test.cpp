@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace ss {
@@ -13,6 +14,7 @@ struct MappingCase {
     Vec2 window;
     float scale;
     Vec2 offset;  // canvas top-left in window pixels
+    friend void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RenderCanvasMapping : public ::testing::TestWithParam<MappingCase> {};

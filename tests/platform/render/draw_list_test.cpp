@@ -11,7 +11,7 @@ namespace {
 
 // Batching only looks at which mesh an item uses, so meshes with no GPU buffers will do.
 class RenderDrawList : public ::testing::Test {
-   protected:
+ protected:
     DrawItem Item(const GpuMesh& mesh, Vec3 position, Color color = Color::White(), bool lit = true) {
         DrawItem item;
         item.mesh = &mesh;
@@ -20,7 +20,9 @@ class RenderDrawList : public ::testing::Test {
         item.material.lit = lit;
         return item;
     }
-    static Vec3 Position(const DrawList::Instance& inst) { return {inst.model[12], inst.model[13], inst.model[14]}; }
+    static Vec3 Position(const DrawList::Instance& inst) {
+        return {inst.model[12], inst.model[13], inst.model[14]};
+    }
 
     GpuMesh box, sphere;
     DrawList list;
@@ -28,8 +30,11 @@ class RenderDrawList : public ::testing::Test {
 
 TEST_F(RenderDrawList, GroupsItemsByMeshAndShadingKeepingTheirOrder) {
     const std::vector<DrawItem> items = {
-        Item(box, {0, 0, 1}), Item(sphere, {0, 0, 2}), Item(box, {0, 0, 3}),
-        Item(sphere, {0, 0, 4}), Item(box, {0, 0, 5}, Color::White(), /*lit=*/false),
+        Item(box, {0, 0, 1}),
+        Item(sphere, {0, 0, 2}),
+        Item(box, {0, 0, 3}),
+        Item(sphere, {0, 0, 4}),
+        Item(box, {0, 0, 5}, Color::White(), /*lit=*/false),
         Item(box, {0, 0, 6}),
     };
     list.Build(items, Vec3::Zero());
@@ -57,7 +62,7 @@ TEST_F(RenderDrawList, GroupsItemsByMeshAndShadingKeepingTheirOrder) {
 TEST_F(RenderDrawList, DrawsBlendedItemsLastFromFarToNear) {
     const Color glass{1, 1, 1, 0.5f};
     const std::vector<DrawItem> items = {
-        Item(box, {0, 0, 3}, glass), Item(box, {0, 0, 10}), Item(box, {0, 0, 9}, glass),
+        Item(box, {0, 0, 3}, glass),    Item(box, {0, 0, 10}),   Item(box, {0, 0, 9}, glass),
         Item(sphere, {0, 0, 6}, glass), Item(sphere, {0, 0, 1}),
     };
     list.Build(items, Vec3::Zero());
@@ -104,7 +109,8 @@ TEST_F(RenderDrawList, NormalMatrixKeepsNormalsPerpendicularUnderScaleAndMirrori
         list.Build(std::vector<DrawItem>{item}, Vec3::Zero());
         const float* m = list.Instances()[0].normal;
         const Vec3 out = Vec3{m[0] * n.x + m[3] * n.y + m[6] * n.z, m[1] * n.x + m[4] * n.y + m[7] * n.z,
-                              m[2] * n.x + m[5] * n.y + m[8] * n.z}.Normalized();
+                              m[2] * n.x + m[5] * n.y + m[8] * n.z}
+                             .Normalized();
         const Vec3 wt1 = c.model.TransformDirection(t1), wt2 = c.model.TransformDirection(t2);
         EXPECT_NEAR(Dot(out, wt1.Normalized()), 0.0f, 1e-4f) << c.name;
         EXPECT_NEAR(Dot(out, wt2.Normalized()), 0.0f, 1e-4f) << c.name;

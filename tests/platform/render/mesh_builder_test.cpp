@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <ostream>
+#include <utility>
 #include <vector>
 
 namespace ss {
@@ -20,11 +24,35 @@ float SignedVolume(const MeshData& m) {
     return v;
 }
 
+// True when every edge of every triangle meets the same edge of exactly one other triangle
+// running the other way: no holes, no flipped patches. Vertices duplicated along uv seams and
+// cap rims are matched by position.
+bool Watertight(const MeshData& m) {
+    using Key = std::array<long, 3>;
+    auto key = [&](uint32_t i) {
+        const Vec3 p = m.vertices[i].position;
+        return Key{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
+    };
+    std::map<std::pair<Key, Key>, int> edges;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        for (int k = 0; k < 3; ++k) {
+            ++edges[{key(m.indices[i + static_cast<size_t>(k)]),
+                     key(m.indices[i + static_cast<size_t>((k + 1) % 3)])}];
+        }
+    }
+    for (const auto& [edge, count] : edges) {
+        auto back = edges.find({edge.second, edge.first});
+        if (count != 1 || back == edges.end() || back->second != 1) return false;
+    }
+    return true;
+}
+
 struct PrimitiveCase {
     const char* name;
     std::function<MeshData()> build;
     Vec3 boundsMin, boundsMax;
     float volume;  // 0 for open surfaces
+    friend void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RenderMeshBuilder : public ::testing::TestWithParam<PrimitiveCase> {};
@@ -57,9 +85,11 @@ TEST_P(RenderMeshBuilder, BuildsAClosedOutwardFacingShapeOfTheAskedSize) {
         const Vec3 face = Cross(b.position - a.position, d.position - a.position);
         ASSERT_GT(Dot(face, a.normal + b.normal + d.normal), 0.0f) << c.name << " triangle " << i / 3;
     }
-    // A hole or a flipped patch would show up in the enclosed volume.
+    // Solids are closed and hold about the volume of the true shape (a little less: the
+    // facets cut inside the curve).
     if (c.volume > 0.0f) {
-        EXPECT_NEAR(SignedVolume(mesh), c.volume, c.volume * 0.03f) << c.name;
+        EXPECT_TRUE(Watertight(mesh)) << c.name;
+        EXPECT_NEAR(SignedVolume(mesh), c.volume * 0.97f, c.volume * 0.04f) << c.name;
     }
 }
 
@@ -67,19 +97,48 @@ constexpr float kSphereVolume = 4.0f / 3.0f * kPi * 0.125f;  // radius 0.5
 
 INSTANTIATE_TEST_SUITE_P(
     Render, RenderMeshBuilder,
-    ::testing::Values(
-        PrimitiveCase{"box", [] { return MeshBuilder::Box({1, 2, 3}); }, {-0.5f, -1, -1.5f}, {0.5f, 1, 1.5f}, 6.0f},
-        PrimitiveCase{"sphere", [] { return MeshBuilder::Sphere(0.5f); }, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f},
-                      kSphereVolume},
-        // Radius 0.5, total height 2: a 1 tall cylinder between two half spheres.
-        PrimitiveCase{"capsule", [] { return MeshBuilder::Capsule(0.5f, 2.0f); }, {-0.5f, -1, -0.5f},
-                      {0.5f, 1, 0.5f}, kSphereVolume + kPi * 0.25f},
-        PrimitiveCase{"short capsule is a sphere", [] { return MeshBuilder::Capsule(0.5f, 0.4f); },
-                      {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, kSphereVolume},
-        PrimitiveCase{"cylinder", [] { return MeshBuilder::Cylinder(0.5f, 2.0f); }, {-0.5f, -1, -0.5f},
-                      {0.5f, 1, 0.5f}, kPi * 0.5f},
-        PrimitiveCase{"plane", [] { return MeshBuilder::Plane({2, 4}); }, {-1, 0, -2}, {1, 0, 2}, 0.0f},
-        PrimitiveCase{"grid", [] { return MeshBuilder::Grid(4, 3, {4, 3}); }, {-2, 0, -1.5f}, {2, 0, 1.5f}, 0.0f}),
+    ::testing::Values(PrimitiveCase{"box",
+                                    [] {
+                                        return MeshBuilder::Box({1, 2, 3});
+                                    },
+                                    {-0.5f, -1, -1.5f},
+                                    {0.5f, 1, 1.5f},
+                                    6.0f},
+                      PrimitiveCase{"sphere",
+                                    [] { return MeshBuilder::Sphere(0.5f); },
+                                    {-0.5f, -0.5f, -0.5f},
+                                    {0.5f, 0.5f, 0.5f},
+                                    kSphereVolume},
+                      // Radius 0.5, total height 2: a 1 tall cylinder between two half spheres.
+                      PrimitiveCase{"capsule",
+                                    [] { return MeshBuilder::Capsule(0.5f, 2.0f); },
+                                    {-0.5f, -1, -0.5f},
+                                    {0.5f, 1, 0.5f},
+                                    kSphereVolume + kPi * 0.25f},
+                      PrimitiveCase{"short capsule is a sphere",
+                                    [] { return MeshBuilder::Capsule(0.5f, 0.4f); },
+                                    {-0.5f, -0.5f, -0.5f},
+                                    {0.5f, 0.5f, 0.5f},
+                                    kSphereVolume},
+                      PrimitiveCase{"cylinder",
+                                    [] { return MeshBuilder::Cylinder(0.5f, 2.0f); },
+                                    {-0.5f, -1, -0.5f},
+                                    {0.5f, 1, 0.5f},
+                                    kPi * 0.5f},
+                      PrimitiveCase{"plane",
+                                    [] {
+                                        return MeshBuilder::Plane({2, 4});
+                                    },
+                                    {-1, 0, -2},
+                                    {1, 0, 2},
+                                    0.0f},
+                      PrimitiveCase{"grid",
+                                    [] {
+                                        return MeshBuilder::Grid(4, 3, {4, 3});
+                                    },
+                                    {-2, 0, -1.5f},
+                                    {2, 0, 1.5f},
+                                    0.0f}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)

@@ -18,7 +18,7 @@
 namespace ss::test {
 
 class RenderTestContext {
-   public:
+ public:
     RenderTestContext(int width, int height) {
         WindowOptions options;
         options.width = width;
@@ -62,9 +62,9 @@ inline float ColorDistance(Color a, Color b) {
 // Channel-wise comparison that prints both colours when it fails.
 inline ::testing::AssertionResult ColorNear(Color actual, Color expected, float tolerance) {
     if (ColorDistance(actual, expected) <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "colour (" << actual.r << ", " << actual.g << ", " << actual.b
-                                         << ") is not within " << tolerance << " of (" << expected.r << ", "
-                                         << expected.g << ", " << expected.b << ")";
+    return ::testing::AssertionFailure()
+           << "colour (" << actual.r << ", " << actual.g << ", " << actual.b << ") is not within "
+           << tolerance << " of (" << expected.r << ", " << expected.g << ", " << expected.b << ")";
 }
 
 }  // namespace ss::test

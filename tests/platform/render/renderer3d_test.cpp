@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "render_test_context.h"
@@ -15,7 +16,7 @@ using test::RenderTestContext;
 constexpr int kWidth = 270, kHeight = 480;
 
 class Render3DScreenshot : public ::testing::Test {
-   protected:
+ protected:
     static void SetUpTestSuite() { context_ = new RenderTestContext(kWidth, kHeight); }
     static void TearDownTestSuite() {
         delete context_;
@@ -39,8 +40,9 @@ class Render3DScreenshot : public ::testing::Test {
     }
     // The window pixel a world point is drawn at.
     Vec2 PixelOf(Vec3 world) const {
-        const Vec3 ndc = (frame_.camera.Projection(static_cast<float>(kWidth) / kHeight) * frame_.camera.View())
-                             .TransformPoint(world);
+        const Vec3 ndc =
+            (frame_.camera.Projection(static_cast<float>(kWidth) / kHeight) * frame_.camera.View())
+                .TransformPoint(world);
         return {(ndc.x * 0.5f + 0.5f) * kWidth, (0.5f - ndc.y * 0.5f) * kHeight};
     }
     Color At(const Screenshot& shot, Vec3 world) const {
@@ -74,6 +76,7 @@ struct FogCase {
     const char* name;
     FogMode mode;
     float density, start, end;
+    friend void PrintTo(const FogCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Render3DFog : public Render3DScreenshot, public ::testing::WithParamInterface<FogCase> {};
@@ -129,6 +132,7 @@ struct LightCase {
     std::vector<Light> lights;
     Color emissive;
     float expected;  // grey level of the face towards the camera
+    friend void PrintTo(const LightCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Render3DLighting : public Render3DScreenshot, public ::testing::WithParamInterface<LightCase> {};
@@ -158,23 +162,26 @@ TEST_P(Render3DLighting, LightsTheFaceTheyReach) {
     box.material.emissive = c.emissive;
     frame_.items = {box};
     const Color seen = Draw().Pixel(kWidth / 2, kHeight / 2);
-    EXPECT_TRUE(ColorNear(seen, Color{c.expected + c.emissive.r, c.expected + c.emissive.g, c.expected + c.emissive.b},
-                          0.02f))
+    EXPECT_TRUE(ColorNear(
+        seen, Color{c.expected + c.emissive.r, c.expected + c.emissive.g, c.expected + c.emissive.b}, 0.02f))
         << c.name;
 }
 
 // Face colour 0.8; ambient 0.2 gives 0.16 alone.
 INSTANTIATE_TEST_SUITE_P(
     Render, Render3DLighting,
-    ::testing::Values(LightCase{"directional_onto_face", {Directional({0, 0, 1})}, Color::Black(), 0.96f},
-                      LightCase{"disabled_light", {Directional({0, 0, 1}, false)}, Color::Black(), 0.16f},
-                      LightCase{"directional_from_behind", {Directional({0, 0, -1})}, Color::Black(), 0.16f},
-                      LightCase{"slanted_60_degrees", {Directional({0, -std::sqrt(0.75f), 0.5f})}, Color::Black(),
-                                0.8f * (0.2f + 0.5f)},
-                      // 2.5 from the face with range 10: (1 - 0.25^2)^2 of the light arrives.
-                      LightCase{"point_in_range", {Point({0, 0, 2}, 10)}, Color::Black(), 0.8f * (0.2f + 0.87890625f)},
-                      LightCase{"point_out_of_range", {Point({0, 0, -20}, 10)}, Color::Black(), 0.16f},
-                      LightCase{"emissive_in_the_dark", {}, Color{0.3f, 0.0f, 0.1f}, 0.16f}),
+    ::testing::Values(
+        LightCase{"directional_onto_face", {Directional({0, 0, 1})}, Color::Black(), 0.96f},
+        LightCase{"disabled_light", {Directional({0, 0, 1}, false)}, Color::Black(), 0.16f},
+        LightCase{"directional_from_behind", {Directional({0, 0, -1})}, Color::Black(), 0.16f},
+        LightCase{"slanted_60_degrees",
+                  {Directional({0, -std::sqrt(0.75f), 0.5f})},
+                  Color::Black(),
+                  0.8f * (0.2f + 0.5f)},
+        // 2.5 from the face with range 10: (1 - 0.25^2)^2 of the light arrives.
+        LightCase{"point_in_range", {Point({0, 0, 2}, 10)}, Color::Black(), 0.8f * (0.2f + 0.87890625f)},
+        LightCase{"point_out_of_range", {Point({0, 0, -20}, 10)}, Color::Black(), 0.16f},
+        LightCase{"emissive_in_the_dark", {}, Color{0.3f, 0.0f, 0.1f}, 0.16f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Render3DScreenshot, BatchesItemsSharingAMeshIntoOneDrawCallEach) {
@@ -184,10 +191,12 @@ TEST_F(Render3DScreenshot, BatchesItemsSharingAMeshIntoOneDrawCallEach) {
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 5; ++col) {
             const float y = -3.5f + static_cast<float>(row);
-            frame_.items.push_back(Box({-2.5f + 0.5f * static_cast<float>(col), y, 12}, boxColor, false, Vec3::One() * 0.4f));
+            frame_.items.push_back(
+                Box({-2.5f + 0.5f * static_cast<float>(col), y, 12}, boxColor, false, Vec3::One() * 0.4f));
             DrawItem sphere;
             sphere.mesh = &context_->meshes->Sphere();
-            sphere.model = Mat4::TRS({0.5f + 0.5f * static_cast<float>(col), y, 12}, Quat::Identity(), Vec3::One() * 0.4f);
+            sphere.model = Mat4::TRS({0.5f + 0.5f * static_cast<float>(col), y, 12}, Quat::Identity(),
+                                     Vec3::One() * 0.4f);
             sphere.material.color = sphereColor;
             sphere.material.lit = false;
             frame_.items.push_back(sphere);

@@ -29,7 +29,8 @@ TEST(RenderScreenshot, CapturesRowsTopFirstAndWritesAPngOfTheWindowSize) {
     const std::string path = ::testing::TempDir() + "somersault_screenshot_test.png";
     ASSERT_TRUE(shot.SavePng(path));
     std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
+                                           std::istreambuf_iterator<char>()};
     std::remove(path.c_str());
     ASSERT_GT(bytes.size(), 33u);
     const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

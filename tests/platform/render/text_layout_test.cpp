@@ -9,7 +9,7 @@ namespace ss {
 namespace {
 
 class RenderTextLayout : public ::testing::Test {
-   protected:
+ protected:
     static void SetUpTestSuite() {
         font_ = new FontAtlas();
         font_->Load(FontAtlas::kRegularPath);
@@ -104,10 +104,10 @@ TEST_F(RenderTextLayout, DrawsTurkishLettersAndShowsUnknownOnesAsQuestionMarks) 
         return quads_.empty() ? TextLayout::Quad{} : quads_[0];
     };
     const TextLayout::Quad question = only("?");
-    const TextLayout::Quad s_cedilla = only("\xC5\x9F");     // ş
-    const TextLayout::Quad dotless_i = only("\xC4\xB1");     // ı
-    const TextLayout::Quad snowman = only("\xE2\x98\x83");   // not in the atlas
-    const TextLayout::Quad broken = only("\xC5");            // a cut-off sequence
+    const TextLayout::Quad s_cedilla = only("\xC5\x9F");    // ş
+    const TextLayout::Quad dotless_i = only("\xC4\xB1");    // ı
+    const TextLayout::Quad snowman = only("\xE2\x98\x83");  // not in the atlas
+    const TextLayout::Quad broken = only("\xC5");           // a cut-off sequence
     EXPECT_NE(s_cedilla.u0, question.u0);
     EXPECT_NE(dotless_i.u0, question.u0);
     EXPECT_EQ(snowman.u0, question.u0);

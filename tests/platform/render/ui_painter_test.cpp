@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "render_test_context.h"
@@ -19,7 +20,7 @@ constexpr int kWidth = 540, kHeight = 960;
 constexpr Color kBackground{0, 0, 0};
 
 class RenderUiPainter : public ::testing::Test {
-   protected:
+ protected:
     static void SetUpTestSuite() { context_ = new RenderTestContext(kWidth, kHeight); }
     static void TearDownTestSuite() {
         delete context_;
@@ -52,11 +53,13 @@ class RenderUiPainter : public ::testing::Test {
     }
     // The pixel at a point given as a fraction of a canvas rect.
     static Color At(const Screenshot& shot, const UiRect& r, Vec2 fraction) {
-        const Vec2 w = painter().Mapping().CanvasToWindow({r.x + r.width * fraction.x, r.y + r.height * fraction.y});
+        const Vec2 w =
+            painter().Mapping().CanvasToWindow({r.x + r.width * fraction.x, r.y + r.height * fraction.y});
         return shot.Pixel(static_cast<int>(w.x), static_cast<int>(w.y));
     }
     // Pixels brighter than the threshold, inside or outside a canvas rect.
-    static void CountInk(const Screenshot& shot, const UiRect& canvasRect, float threshold, int& inside, int& outside) {
+    static void CountInk(const Screenshot& shot, const UiRect& canvasRect, float threshold, int& inside,
+                         int& outside) {
         const CanvasMapping& m = painter().Mapping();
         const Vec2 a = m.CanvasToWindow({canvasRect.x, canvasRect.y});
         const Vec2 b = m.CanvasToWindow({canvasRect.Right(), canvasRect.Bottom()});
@@ -82,6 +85,7 @@ struct FillCase {
     float coverage;
     Vec2 filled;  // a point that shows the colour, as fractions of the rect
     Vec2 empty;   // one that does not
+    friend void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RenderUiFill : public RenderUiPainter, public ::testing::WithParamInterface<FillCase> {};
@@ -105,13 +109,28 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"plain", {}, 1.0f, {0.5f, 0.5f}, {1.05f, 0.5f}},
         FillCase{"horizontal_half", {0, FillMethod::Horizontal, 0.5f}, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},
         FillCase{"horizontal_empty", {0, FillMethod::Horizontal, 0.0f}, 0.0f, {}, {0.1f, 0.5f}},
-        FillCase{"vertical_half_from_the_bottom", {0, FillMethod::Vertical, 0.5f}, 0.5f, {0.5f, 0.75f}, {0.5f, 0.25f}},
+        FillCase{"vertical_half_from_the_bottom",
+                 {0, FillMethod::Vertical, 0.5f},
+                 0.5f,
+                 {0.5f, 0.75f},
+                 {0.5f, 0.25f}},
         // Clockwise from twelve o'clock: a quarter is the top-right quadrant.
         FillCase{"radial_quarter", {0, FillMethod::Radial360, 0.25f}, 0.25f, {0.75f, 0.25f}, {0.25f, 0.25f}},
-        FillCase{"radial_quarter_not_below", {0, FillMethod::Radial360, 0.25f}, 0.25f, {0.6f, 0.1f}, {0.75f, 0.75f}},
-        FillCase{"radial_three_quarters", {0, FillMethod::Radial360, 0.75f}, 0.75f, {0.25f, 0.75f}, {0.25f, 0.25f}},
+        FillCase{"radial_quarter_not_below",
+                 {0, FillMethod::Radial360, 0.25f},
+                 0.25f,
+                 {0.6f, 0.1f},
+                 {0.75f, 0.75f}},
+        FillCase{"radial_three_quarters",
+                 {0, FillMethod::Radial360, 0.75f},
+                 0.75f,
+                 {0.25f, 0.75f},
+                 {0.25f, 0.25f}},
         // Corners of radius 200 cut (4 - pi) * 200^2 out of 800 x 800.
-        FillCase{"rounded_corners", {200, FillMethod::None, 1.0f}, 1.0f - (4.0f - kPi) * 0.0625f, {0.5f, 0.02f},
+        FillCase{"rounded_corners",
+                 {200, FillMethod::None, 1.0f},
+                 1.0f - (4.0f - kPi) * 0.0625f,
+                 {0.5f, 0.02f},
                  {0.02f, 0.02f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -132,7 +151,8 @@ TEST_F(RenderUiPainter, TextPutsItsGlyphsInsideItsRectInItsColour) {
     // Solid glyph strokes show the text colour itself.
     int solid = 0;
     for (int y = 0; y < shot.Height(); ++y)
-        for (int x = 0; x < shot.Width(); ++x) solid += test::ColorDistance(shot.Pixel(x, y), style.color) < 0.05f;
+        for (int x = 0; x < shot.Width(); ++x)
+            solid += test::ColorDistance(shot.Pixel(x, y), style.color) < 0.05f;
     EXPECT_GT(solid, 500);
 }
 
@@ -153,7 +173,7 @@ TEST_F(RenderUiPainter, BoldTextInksMoreThanRegular) {
     EXPECT_GT(ink[1], ink[0] * 1.15f);
 }
 
-TEST_F(RenderUiPainter, DrawsInPaintersOrderInFewDrawCalls) {
+TEST_F(RenderUiPainter, DrawsInPaintersOrderInOneDrawCall) {
     const UiRect rect{200, 200, 400, 400};
     painter().DrawRect(rect, Color{1, 0, 0});
     TextStyle regular, bold;
@@ -163,14 +183,15 @@ TEST_F(RenderUiPainter, DrawsInPaintersOrderInFewDrawCalls) {
     painter().DrawText("34", {0, 100, 300, 100}, bold);
     painter().DrawRect({0, 1000, 100, 100}, Color{1, 1, 1});
     const Screenshot shot = Finish();
-    // Shapes ride along with whichever font is bound: one call per change of font.
-    EXPECT_EQ(painter().Stats().drawCalls, 2);
+    // Shapes and both fonts go in one call; later quads still cover earlier ones.
+    EXPECT_EQ(painter().Stats().drawCalls, 1);
+    EXPECT_EQ(painter().Stats().instances, 8);  // background, 3 rects, 4 digits
     EXPECT_TRUE(ColorNear(At(shot, rect, {0.5f, 0.5f}), Color{0, 0, 1}, 0.01f));
 }
 
 // A landscape window: the portrait canvas sits in the middle with bars left and right.
 class RenderUiLetterbox : public RenderUiPainter {
-   protected:
+ protected:
     static void SetUpTestSuite() { context_ = new RenderTestContext(960, 540); }
     void SetUp() override {
         ASSERT_NE(context_->window, nullptr);
@@ -194,8 +215,8 @@ TEST_F(RenderUiLetterbox, ScalesTheCanvasIntoTheMiddleOfAWideWindow) {
     EXPECT_TRUE(ColorNear(shot.Pixel(640, 270), bar, 0.01f));
     EXPECT_TRUE(ColorNear(shot.Pixel(335, 270), Color::White(), 0.01f));
     EXPECT_TRUE(ColorNear(shot.Pixel(625, 270), Color::White(), 0.01f));
-    EXPECT_TRUE(ColorNear(shot.Pixel(335, 10), Color{1, 0, 0}, 0.01f));    // canvas top-left
-    EXPECT_TRUE(ColorNear(shot.Pixel(625, 530), Color{0, 0, 1}, 0.01f));   // canvas bottom-right
+    EXPECT_TRUE(ColorNear(shot.Pixel(335, 10), Color{1, 0, 0}, 0.01f));   // canvas top-left
+    EXPECT_TRUE(ColorNear(shot.Pixel(625, 530), Color{0, 0, 1}, 0.01f));  // canvas bottom-right
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+// The character roster. In the menu one roster character stands as a still model and the arrows
+// browse the roster; browsing onto an unlocked character makes it the saved choice ("character"),
+// a locked one only shows the locked screen. Play spawns a live copy of the saved choice
+// (m_TempCharacter), which every other part of the game reaches through this roster. The roster
+// also forwards holds to the live copy, turns ground contact into a death and slows time while
+// the copy lies dead.
+//
+// A stored "character" beyond the roster is taken modulo the roster's length when read; the
+// roster must hold at least one character. Main thread only.
+#include <vector>
+
+#include "platform/core/behaviour.h"
+
+namespace ss {
+
+class Object;
+class RagdollController;
+class Transform;
+
+class CharacterManager : public Behaviour {
+   public:
+    static CharacterManager* _instance;  // set at creation, cleared on destroy
+
+    std::vector<Object*> m_Characters;  // complete ragdoll figures; index = character index
+    int m_CharacterId = 0;              // the character in view (browsing position)
+    Object* m_TempCharacter = nullptr;  // the live copy for play; null until the first spawn
+    float m_TempPosY = 0;               // world height the live copy starts at
+
+    // Sets the unlocked flag of the character in view (the argument is not used).
+    void CharacterUnlocked(int charid);
+    void HideAllCharacters();
+    // Spawns the live copy of the saved character (not necessarily the one in view).
+    void Active();
+    void RightCharacter();
+    void LeftCharacter();
+    // Destroys the live copy, if any.
+    void Reset();
+    // A head on a trampoline: no effect.
+    void Die();
+    // Ground contact: logs the level failure every time; above the tutorial level also kills the
+    // live copy and shows the lost panel.
+    void DieGround();
+    void Turn(bool turn);
+    // The live copy's hips, or null without a live copy.
+    Transform* GetHips();
+
+    // While the live copy lies dead, eases the time scale down to 0.3 in real time.
+    void OnFrame() override;
+
+    void CheckData(DataCheck& check) const override;
+
+   protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+   private:
+    RagdollController* LiveRagdoll() const;
+    int RosterIndex(int stored) const;  // stored index brought into the roster's range
+    void Browse(int step);
+    void Show(int index, bool on);
+    bool warnedTimer_ = false;
+    bool warnedAnalytics_ = false;
+    bool warnedScreens_ = false;
+    bool warnedLostPanel_ = false;
+};
+
+}  // namespace ss
