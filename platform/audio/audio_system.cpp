@@ -215,7 +215,7 @@ double AudioSystem::ClipSeconds(const std::string& name) {
 uint64_t AudioSystem::Start(const std::string& clipName, const std::string& sourcePath, float volume, bool loop) {
     Impl::Clip* clip = impl_->Find(clipName);
     if (!clip) return 0;
-    impl_->Remember(PlayRecord{clipName, sourcePath, Time::RealTime(), loop});
+    impl_->Remember(PlayRecord{clipName, sourcePath, Time::GameTime(), loop});
     impl_->Prune();
     Impl::Voice voice;
     voice.id = impl_->nextVoice++;

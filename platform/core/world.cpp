@@ -133,13 +133,17 @@ Object& World::Instantiate(const Object& original, Vec3 position, Quat rotation,
 void World::Destroy(Object& object, float delaySeconds) {
     if (delaySeconds <= 0) object.destroyRequested_ = true;
     pendingDestroy_.push_back({WeakRef<Object>(&object), Time::GameTime() + std::max(0.0f, delaySeconds)});
-    if (!inFrame_ && delaySeconds <= 0) FlushDestroys();
+    if (!inFrame_ && callbackDepth_ == 0 && delaySeconds <= 0) FlushDestroys();
 }
 
 void World::Destroy(Component& component) {
     component.destroyRequested_ = true;
     pendingComponentDestroy_.push_back(WeakRef<Component>(&component));
-    if (!inFrame_) FlushDestroys();
+    if (!inFrame_ && callbackDepth_ == 0) FlushDestroys();
+}
+
+World::CallbackScope::~CallbackScope() {
+    if (--world.callbackDepth_ == 0 && !world.inFrame_) world.FlushDestroys();
 }
 
 void World::KeepAcrossLoads(Object& object) {
@@ -195,6 +199,7 @@ void World::RegisterAsset(const std::string& key, Object& root) { assetIndex_[ke
 // ---------------------------------------------------------------- lifecycle
 
 void World::Awaken(const std::vector<Object*>& roots, const std::vector<std::string>& executionOrder) {
+    CallbackScope scope(*this);
     std::vector<Object*> all;
     for (Object* r : roots) {
         std::vector<Object*> sub;
@@ -243,12 +248,14 @@ void World::DisableComponent(Component& c) {
 void World::ComponentAdded(Component& c) {
     Object& o = *c.object_;
     if (!o.inScene_) return;  // scene building or asset: Awaken takes care of it
+    CallbackScope scope(*this);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
     if (o.activeInHierarchy_) CreateAndEnable(c);
 }
 
 void World::ComponentEnabledChanged(Component& c) {
     if (!c.object_->inScene_ || !c.object_->activeInHierarchy_) return;
+    CallbackScope scope(*this);
     if (c.enabled_) CreateAndEnable(c);
     else DisableComponent(c);
 }
@@ -258,6 +265,7 @@ void World::ActiveChanged(Object& o) {
     bool parentActive = o.parent_ ? o.parent_->activeInHierarchy_ : true;
     bool now = o.activeSelf_ && parentActive;
     if (now == o.activeInHierarchy_) return;
+    CallbackScope scope(*this);
     if (now) Activate(o);
     else Deactivate(o);
 }

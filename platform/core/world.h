@@ -146,6 +146,14 @@ class World {
     bool inFrame_ = false;
     bool compactBehaviours_ = false;
     int lastPhysicsSteps_ = 0;
+    // Callbacks running outside a frame (scene loads, SetActive from a test): destroys they
+    // request wait until the outermost one returns, so nothing is freed under a walk.
+    int callbackDepth_ = 0;
+    struct CallbackScope {
+        explicit CallbackScope(World& w) : world(w) { ++world.callbackDepth_; }
+        ~CallbackScope();
+        World& world;
+    };
 };
 
 template <class T>

@@ -155,6 +155,9 @@ TEST_F(GameFlow, RestartAfterADeathReloadsIntoPlayUntilBackMenu) {
     EXPECT_TRUE(Showing("Canvas/GamePanel"));
     EXPECT_FALSE(Showing("Canvas/MainPanel"));
     EXPECT_TRUE(Showing("LevelManager/Level1"));
+    EXPECT_FALSE(Showing("LevelManager/MenuLevel"));
+    EXPECT_FALSE(Showing("Characters/Character0")) << "no menu model left standing in play";
+    EXPECT_FALSE(Showing("MenuCharacter"));
     ASSERT_NE(nullptr, Live());
     EXPECT_FALSE(Live()->dead);
 
@@ -173,7 +176,7 @@ TEST_F(GameFlow, RestartAfterADeathReloadsIntoPlayUntilBackMenu) {
     EXPECT_TRUE(Showing("LevelManager/MenuLevel"));
 }
 
-TEST_F(GameFlow, BackMenuShowsTheLoadingOverlayAndReloadsIntoTheMenu) {
+TEST_F(GameFlow, BackMenuClearsTheRestartFlagAndReloadsIntoTheMenu) {
     Load();
     Click("Canvas/MainPanel/Play");
     GameManager::resGame = true;

@@ -125,7 +125,13 @@ TEST_F(LevelFlow, TheNextLevelButtonPaysTheBasePayoutOnce) {
     t.RunFor(0.6);
     ASSERT_TRUE(Showing("Canvas/FinalPanel"));
     const int loads = t.world.SceneLoads();
-    Click("Canvas/FinalPanel/Next");
+    // Two taps inside one frame still pay and advance once: the reload ends the scene after it.
+    const Vec2 at = EventSystem::ScreenPointOf(*t.world.Find("Canvas/FinalPanel/Next"));
+    for (int tap = 0; tap < 2; ++tap) {
+        Input::QueuePointer(PointerPhase::Down, at);
+        Input::QueuePointer(PointerPhase::Up, at);
+    }
+    Frame();
     EXPECT_EQ(50 + 400, Prefs::GetInt("money"));
     EXPECT_EQ(0, Prefs::GetInt("level"));
     EXPECT_EQ(loads + 1, t.world.SceneLoads());

@@ -1,5 +1,5 @@
 // The figure's hold, death and jump gift on a small free-floating figure: six parts jointed to
-// the hips with their drives off, no gravity, so only the test and the controller move anything.
+// the hips close to its centre with their drives off (so they hardly slow a spin), no gravity, so only the test and the controller move anything.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,8 +18,8 @@ namespace {
 
 std::string Part(int i) {
     const std::string n = std::to_string(i);
-    return R"({"name": "P)" + n + R"(", "position": [0, )" + std::to_string(0.3 * (i + 1)) + R"(, 0],
-      "components": [{"type": "SphereCollider", "radius": 0.05}, {"type": "RigidBody", "mass": 1, "useGravity": false},
+    return R"({"name": "P)" + n + R"(", "position": [0, )" + std::to_string(0.03 * (i + 1)) + R"(, 0],
+      "components": [{"type": "SphereCollider", "radius": 0.01}, {"type": "RigidBody", "mass": 0.05, "useGravity": false},
         {"type": "ConfigurableJoint", "connectedBody": "Figure/Hips", "angularXMotion": "Free",
          "angularYMotion": "Free", "angularZMotion": "Free", "targetRotation": [0, 0, 40],
          "angularYZDrive": {"positionSpring": 0, "positionDamper": 0, "maximumForce": 5000}}]})";

@@ -187,3 +187,29 @@ TEST_F(Lifecycle, SceneLoadRequestedInAFrameAppliesAtItsEnd) {
 
 }  // namespace
 }  // namespace ss::test
+
+namespace ss::test {
+namespace {
+
+// A duplicate manager removes itself while the scene is still being created.
+class SelfRemover : public Probe {
+   public:
+    void OnCreate() override {
+        Probe::OnCreate();
+        GetWorld().Destroy(GetObject());
+    }
+};
+SS_REGISTER(SelfRemover, Probe) {}
+
+TEST_F(Lifecycle, DestroyDuringSceneCreationWaitsForTheLoadToFinish) {
+    t.world.LoadSceneJson(R"({"objects":[{"name":"Dup","components":[{"type":"SelfRemover","tag":"d"},{"type":"Probe","tag":"d2"}]},
+                                          {"name":"Next","components":[{"type":"Probe","tag":"n"}]}]})");
+    // The rest of the load ran on live objects, then the removal landed.
+    EXPECT_EQ(Take(), (Lines{"d:Create", "d:Enable", "d2:Create", "d2:Enable", "n:Create", "n:Enable", "d:Disable",
+                             "d2:Disable", "d:Destroy", "d2:Destroy"}));
+    EXPECT_EQ(t.world.Find("Dup"), nullptr);
+    EXPECT_NE(t.world.Find("Next"), nullptr);
+}
+
+}  // namespace
+}  // namespace ss::test
