@@ -1,12 +1,17 @@
 // The physics step of an 11-body, 10-joint ragdoll bouncing on a box (and of two of them), through
-// our layer and through bare Bullet on the same scene: same shapes, masses, joint frames, limits
-// and drives, same solver settings. Every 150 steps each figure is dropped again, so the run
+// our layer and through bare Bullet on the same scene: same shapes, masses, joint frames, limits,
+// contact materials and solver settings. Every 150 steps each figure is dropped again, so the run
 // mixes flight, impacts and resting contact. BM_RagdollStepRatio runs both in the same run and
 // reports the ratio. Goal: our step at most 1.15 x the bare one.
+//
+// The drives differ by nature: ours are implicit rows of our own, the bare scene uses Bullet's
+// springs, so the two figures move a little differently. With drives off (second argument 0)
+// both solve the very same constraints, and the ratio is the layer's own cost.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,7 +74,7 @@ struct OurScene {
     std::vector<RigidBody*> bodies;
     std::vector<BodyPose> start;
 
-    explicit OurScene(int figures) {
+    OurScene(int figures, bool drives) {
         physics = &world->GetSystem<PhysicsWorld>();
         Object& ground = world->CreateObject("Ground");
         ground.GetTransform().SetPosition({0, -0.5f, 0});
@@ -103,7 +108,7 @@ struct OurScene {
                     j->highAngularXLimit.limit = p.twist;
                     j->angularYLimit.limit = p.swing;
                     j->angularZLimit.limit = p.swing;
-                    j->angularXDrive = j->angularYZDrive = {kDriveSpring, kDriveDamper, 1e6f};
+                    if (drives) j->angularXDrive = j->angularYZDrive = {kDriveSpring, kDriveDamper, 1e6f};
                     j->targetRotation = Quat::Euler(0, 0, 10);
                 }
                 objects.push_back(&o);
@@ -140,14 +145,15 @@ struct BareScene {
     std::vector<btTransform> start;
     std::unique_ptr<btCollisionObject> ground;
 
-    explicit BareScene(int figures) {
+    BareScene(int figures, bool drives) {
         world.setGravity(btVector3(0, -9.81f, 0));
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(15, 0.5f, 15)));
         ground = std::make_unique<btCollisionObject>();
         ground->setCollisionShape(shapes.back().get());
         ground->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-        ground->setRestitution(kBounciness);
-        ground->setFriction(kFriction);
+        // Bullet multiplies the two sides' values where we average equal ones: square roots match.
+        ground->setRestitution(std::sqrt(kBounciness));
+        ground->setFriction(std::sqrt(kFriction));
         world.addCollisionObject(ground.get());
         for (int f = 0; f < figures; ++f) {
             const size_t first = bodies.size();
@@ -164,8 +170,8 @@ struct BareScene {
                 bodies.push_back(std::make_unique<btRigidBody>(info));
                 btRigidBody& b = *bodies.back();
                 b.setFlags(0);
-                b.setRestitution(kBounciness);
-                b.setFriction(kFriction);
+                b.setRestitution(std::sqrt(kBounciness));
+                b.setFriction(std::sqrt(kFriction));
                 world.addRigidBody(&b);
                 start.push_back(b.getWorldTransform());
                 if (p.parent < 0) continue;
@@ -178,7 +184,7 @@ struct BareScene {
                 j->setLimit(3, -twist, twist);
                 j->setLimit(4, -swing, swing);
                 j->setLimit(5, -swing, swing);
-                for (int axis = 3; axis < 6; ++axis) {
+                for (int axis = 3; axis < 6 && drives; ++axis) {
                     j->enableSpring(axis, true);
                     j->setStiffness(axis, kDriveSpring);
                     j->setDamping(axis, kDriveDamper);
@@ -207,7 +213,7 @@ struct BareScene {
 
 template <class Scene>
 void BM_RagdollStep(benchmark::State& state) {
-    Scene scene(static_cast<int>(state.range(0)));
+    Scene scene(static_cast<int>(state.range(0)), true);
     scene.Drop();
     int n = 0;
     for (auto _ : state) {
@@ -221,8 +227,9 @@ BENCHMARK(BM_RagdollStep<BareScene>)->Name("BM_RagdollStep/bare")->Arg(1)->Arg(2
 // Both in one run, a drop cycle each in turn, so they share the machine's state.
 void BM_RagdollStepRatio(benchmark::State& state) {
     const int figures = static_cast<int>(state.range(0));
-    OurScene ours(figures);
-    BareScene bare(figures);
+    const bool drives = state.range(1) != 0;
+    OurScene ours(figures, drives);
+    BareScene bare(figures, drives);
     using Clock = std::chrono::steady_clock;
     double oursSeconds = 0, bareSeconds = 0;
     long steps = 0;
@@ -244,7 +251,13 @@ void BM_RagdollStepRatio(benchmark::State& state) {
     state.counters["ratio"] = bareSeconds > 0 ? oursSeconds / bareSeconds : 0;
     state.SetLabel("goal: ratio at most 1.15");
 }
-BENCHMARK(BM_RagdollStepRatio)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RagdollStepRatio)
+    ->ArgNames({"figures", "drives"})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ss

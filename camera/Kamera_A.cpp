@@ -60,7 +60,9 @@ void Kamera_A::OnPhysicsStep() {
         return;
     }
     const Vec3 goal = target->Position() + offset;
-    body->MovePosition(Lerp(body->Position(), goal, Time::DeltaTime() * speed));
+    // From the transform: a shake or teleport placed it there and the body catches up only
+    // during the next step.
+    body->MovePosition(Lerp(GetTransform().Position(), goal, Time::DeltaTime() * speed));
 }
 
 void Kamera_A::KameraTeleport() {

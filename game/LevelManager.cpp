@@ -138,9 +138,6 @@ void LevelManager::NextLevel() {
 }
 
 void LevelManager::NextLevelButton() {
-    // One payout per win: the reload that follows ends this scene at the end of the frame.
-    // if (paid_) return;
-    paid_ = true;
     const int64_t payout = static_cast<int64_t>(kBasePayoutStep) * PrefManager::GetLevel() + kBasePayoutStep;
     const int64_t money = static_cast<int64_t>(PrefManager::GetMoney()) + payout;
     constexpr int64_t kMax = std::numeric_limits<int32_t>::max();

@@ -49,7 +49,6 @@ class LevelManager : public Behaviour {
     friend void ResetLevelManagerStatics();
     static int vall;
     int m_TrambolinId = 0;  // the current trampoline, loaded from "trambolin"
-    bool paid_ = false;     // the next-level button paid this win already
 
     Routine ShowFinalPanel();
 };

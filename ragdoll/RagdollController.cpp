@@ -9,7 +9,6 @@
 #include "platform/core/transform.h"
 #include "platform/physics/configurable_joint.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/log/log.h"
 
 namespace ss {
 
@@ -111,7 +110,6 @@ Routine RagdollController::TurnValue() {
     m_Status = static_cast<Status>(static_cast<int>(m_TurnStatus) + 1);
     // A plain difference, not wrapped: the way the figure was already turning decides.
     const float d = HipsEulerZ() - previousAngle;
-    Log::Warn("DBG prev=", previousAngle, " now=", HipsEulerZ(), " av=", m_Hips ? m_Hips->AngularVelocity().z : 0.f);
     while (!onceturn) {
         m_TurnValue = (d > 0.0f && d <= 180.0f) ? kSpinTurnValue : -kSpinTurnValue;
         co_await NextPhysicsStep();

@@ -1,7 +1,6 @@
 #include "platform/audio/audio_source.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/audio/audio_system.h"
 #include "platform/core/data_check.h"
@@ -22,10 +21,6 @@ SS_REGISTER(AudioSource, Component) {
     c.Operation("PlayOneShot", &AudioSource::PlayOneShot);
 }
 
-namespace {
-float SafeVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
-}  // namespace
-
 bool AudioSource::CanStart(const std::string& what) {
     if (IsActiveAndEnabled()) return true;
     // Said once per source: a game that keeps asking would otherwise flood the log.
@@ -40,7 +35,7 @@ void AudioSource::Play() {
     if (!CanStart(clip)) return;
     AudioSystem& audio = GetWorld().GetSystem<AudioSystem>();
     audio.StopVoice(voice_);
-    voice_ = audio.Start(clip, GetObject().Path(), SafeVolume(volume), loop);
+    voice_ = audio.Start(clip, GetObject().Path(), volume, loop);
     voiceLoops_ = loop;
 }
 
@@ -58,7 +53,7 @@ void AudioSource::PlayOneShot(std::string shot) {
     if (!CanStart(shot)) return;
     AudioSystem& audio = GetWorld().GetSystem<AudioSystem>();
     std::erase_if(oneShots_, [&audio](uint64_t v) { return !audio.IsVoicePlaying(v); });
-    if (uint64_t v = audio.Start(shot, GetObject().Path(), SafeVolume(volume), false)) oneShots_.push_back(v);
+    if (uint64_t v = audio.Start(shot, GetObject().Path(), volume, false)) oneShots_.push_back(v);
 }
 
 bool AudioSource::IsPlaying() const {

@@ -1,7 +1,7 @@
 #pragma once
 // A sound source on an object: plays a clip from content/sounds by name. Scene data sets
 //   clip          name of the clip (content/sounds/<clip>.wav), letters, digits, '_' and '-';
-//   volume        0..1, read when a sound starts;
+//   volume        0..1 (clamped, NaN is silence), read when a sound starts;
 //   loop          whether Play() repeats the clip until stopped;
 //   playOnEnable  Play() each time the source becomes enabled on an active object.
 // Sounds start only from a source that is active and enabled; a missing or badly named clip is

@@ -47,7 +47,7 @@ bool ReadFile(const std::string& path, std::string& bytes) {
         const AudioSystem* audio = World::Current().FindSystem<AudioSystem>();
         if (!audio) return;
         for (const PlayRecord& r : audio->Played())
-            out.push_back({{"clip", r.clip}, {"path", r.path}, {"time", r.time}, {"loop", r.loop}});
+            out.push_back({{"clip", r.clip}, {"path", r.path}, {"time", r.time}, {"volume", r.volume}, {"loop", r.loop}});
     });
     return true;
 }();
@@ -215,7 +215,8 @@ double AudioSystem::ClipSeconds(const std::string& name) {
 uint64_t AudioSystem::Start(const std::string& clipName, const std::string& sourcePath, float volume, bool loop) {
     Impl::Clip* clip = impl_->Find(clipName);
     if (!clip) return 0;
-    impl_->Remember(PlayRecord{clipName, sourcePath, Time::GameTime(), loop});
+    const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    impl_->Remember(PlayRecord{clipName, sourcePath, Time::GameTime(), v, loop});
     impl_->Prune();
     Impl::Voice voice;
     voice.id = impl_->nextVoice++;
@@ -229,7 +230,6 @@ uint64_t AudioSystem::Start(const std::string& clipName, const std::string& sour
             return 0;
         }
         // The volume is set before the channel starts, so the first samples are not too loud.
-        const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
         Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
         if (Mix_PlayChannel(channel, clip->chunk, loop ? -1 : 0) < 0) {
             Log::Warn("Audio: '", clipName, "' did not start: ", Mix_GetError());

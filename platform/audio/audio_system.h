@@ -46,7 +46,7 @@ class AudioSystem : public EngineSystem {
     void CloseDevice();
     bool DeviceOpen() const;
 
-    // Every sound started, oldest first: clip, source path, game time.
+    // Every sound started, oldest first: clip, source path, game time, volume.
     const std::vector<PlayRecord>& Played() const;
     void ClearPlayed();
 
@@ -63,7 +63,7 @@ class AudioSystem : public EngineSystem {
 
    private:
     friend class AudioSource;
-    // Starts a sound and remembers it; returns its voice. 0 when the clip cannot be played
+    // Starts a sound at volume (clamped to 0..1) and remembers it; returns its voice. 0 when the clip cannot be played
     // (then it is not remembered either) or every channel is busy.
     uint64_t Start(const std::string& clip, const std::string& sourcePath, float volume, bool loop);
     // A voice that has finished or was stopped (or 0) is ignored.

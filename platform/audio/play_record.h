@@ -9,6 +9,7 @@ struct PlayRecord {
     std::string clip;  // clip name, as in content/sounds/<clip>.wav
     std::string path;  // path of the source's object from the scene root
     double time = 0;   // game seconds when it started
+    float volume = 1;  // 0..1, as it was mixed
     bool loop = false;
 };
 

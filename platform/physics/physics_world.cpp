@@ -101,6 +101,7 @@ struct PhysicsWorld::Impl {
     std::vector<Event> events;
     bool delivering = false;
     bool unloading = false;
+    bool stepped = false;  // a step ran whose events are not delivered yet
 
     static BodyState& S(RigidBody& b) { return *b.state_; }
     static ColliderState& S(Collider& c) { return *c.state_; }
@@ -379,7 +380,8 @@ struct PhysicsWorld::Impl {
         if (b.isKinematic) {
             st.stepVelocity = dt > 0 ? bullet::FromBt((rb.getWorldTransform().getOrigin() - startOrigin) / dt) : Vec3{};
         } else if (rb.isActive()) {
-            btVector3 v = rb.getLinearVelocity() / (1 + std::max(0.0f, b.drag) * dt);
+            // Frozen world axes drop any motion along them, also one that came before the freeze.
+            btVector3 v = rb.getLinearVelocity() * rb.getLinearFactor() / (1 + std::max(0.0f, b.drag) * dt);
             btVector3 w = rb.getAngularVelocity() / (1 + std::max(0.0f, b.angularDrag) * dt);
             v += bullet::ToBt(st.linearAcceleration * dt) * rb.getLinearFactor();
             w += bullet::ToBt(st.angularAcceleration * dt);
@@ -766,6 +768,7 @@ struct PhysicsWorld::Impl {
 
         FinishBodies();
         contacts.Update(dispatcher, &IdOf);
+        stepped = true;
     }
 
     static uint32_t IdOf(const Collider& c) { return c.state_->id; }
@@ -773,6 +776,8 @@ struct PhysicsWorld::Impl {
     // ---------------------------------------------------------------- callbacks
 
     void QueueStepEvents() {
+        if (!stepped) return;  // each step's events are delivered once
+        stepped = false;
         for (const auto& p : contacts.Began()) events.push_back({Kind::ContactBegin, p});
         for (const auto& p : contacts.Entered()) events.push_back({Kind::TriggerEnter, p});
         for (const auto& p : contacts.Overlapping()) events.push_back({Kind::TriggerStay, p});

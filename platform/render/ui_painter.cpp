@@ -1,6 +1,7 @@
 #include "platform/render/ui_painter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,6 +22,7 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;
 layout(location = 4) in vec4 aShape;
 layout(location = 5) in float aMode;
+layout(location = 6) in vec2 aRadial;
 uniform vec2 uScale;
 uniform vec2 uOffset;
 out vec2 vUv;
@@ -28,8 +30,10 @@ out vec4 vColor;
 out vec2 vLocal;
 out vec4 vShape;
 out float vMode;
+out vec2 vRadial;
 void main() {
     vUv = aUv;
+    vRadial = aRadial;
     vColor = aColor;
     vLocal = aLocal;
     vShape = aShape;
@@ -47,6 +51,7 @@ in vec4 vColor;
 in vec2 vLocal;
 in vec4 vShape;
 in float vMode;
+in vec2 vRadial;
 out vec4 fragColor;
 const float kTurn = 6.28318531;
 void main() {
@@ -63,10 +68,10 @@ void main() {
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
         alpha = clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
         if (vMode > 1.5) {
-            // Clockwise from twelve o'clock; canvas y points down.
-            float angle = atan(vLocal.x, -vLocal.y);
-            if (angle < 0.0) angle += kTurn;
-            if (angle >= vShape.w * kTurn) alpha = 0.0;
+            // Turns clockwise from twelve o'clock (canvas y points down), then measured from the
+            // start angle in the fill's own direction.
+            float turns = atan(vLocal.x, -vLocal.y) / kTurn - vRadial.x;
+            if (fract(turns * vRadial.y) >= vShape.w) alpha = 0.0;
         }
     }
     if (alpha <= 0.0) discard;
@@ -106,7 +111,8 @@ bool UiPainter::Init(const std::string& regularFont, const std::string& boldFont
         size_t offset;
     } attributes[] = {{0, 2, offsetof(Vertex, x)},     {1, 2, offsetof(Vertex, u)},
                       {2, 4, offsetof(Vertex, r)},     {3, 2, offsetof(Vertex, lx)},
-                      {4, 4, offsetof(Vertex, halfW)}, {5, 1, offsetof(Vertex, mode)}};
+                      {4, 4, offsetof(Vertex, halfW)}, {5, 1, offsetof(Vertex, mode)},
+                      {6, 2, offsetof(Vertex, radialStart)}};
     for (const auto& a : attributes) {
         glEnableVertexAttribArray(a.location);
         glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride,
@@ -123,20 +129,24 @@ void UiPainter::Begin(int windowWidth, int windowHeight, Vec2 canvasSize) {
     windowWidth_ = windowWidth;
     windowHeight_ = windowHeight;
     mapping_ = CanvasMapping(canvasSize, {static_cast<float>(windowWidth), static_cast<float>(windowHeight)});
+    transform_ = Affine2::Identity();
     vertices_.clear();
 }
 
 void UiPainter::AddQuad(const UiRect& area, float u0, float v0, float u1, float v1, Color color,
-                        const UiRect& shapeRect, float radius, float fill, float mode) {
-    const Vec2 centre = shapeRect.Centre();
-    const float hw = shapeRect.width * 0.5f, hh = shapeRect.height * 0.5f;
+                        const QuadShape& shape) {
+    const Vec2 centre = shape.rect.Centre();
+    const float hw = shape.rect.width * 0.5f, hh = shape.rect.height * 0.5f;
     const float xs[2] = {area.x, area.Right()}, ys[2] = {area.y, area.Bottom()};
     const float us[2] = {u0, u1}, vs[2] = {v0, v1};
-    // Corners in the order top-left, top-right, bottom-left, bottom-right.
+    // Corners in the order top-left, top-right, bottom-left, bottom-right. The shape's own
+    // offsets stay untransformed, so corners and fills turn and scale with the quad.
     for (int j = 0; j < 2; ++j) {
         for (int i = 0; i < 2; ++i) {
-            vertices_.push_back({xs[i], ys[j], us[i], vs[j], color.r, color.g, color.b, color.a,
-                                 xs[i] - centre.x, ys[j] - centre.y, hw, hh, radius, fill, mode});
+            const Vec2 p = transform_.Apply({xs[i], ys[j]});
+            vertices_.push_back({p.x, p.y, us[i], vs[j], color.r, color.g, color.b, color.a, xs[i] - centre.x,
+                                 ys[j] - centre.y, hw, hh, shape.radius, shape.fill, shape.mode,
+                                 shape.radialStart, shape.radialSign});
         }
     }
 }
@@ -151,17 +161,19 @@ void UiPainter::DrawRect(const UiRect& rect, Color color, const UiShape& shape) 
             break;
         case FillMethod::Horizontal:
             area.width = rect.width * fill;
+            if (shape.fillFromEnd) area.x = rect.Right() - area.width;
             break;
         case FillMethod::Vertical:
             area.height = rect.height * fill;
-            area.y = rect.Bottom() - area.height;
+            if (!shape.fillFromEnd) area.y = rect.Bottom() - area.height;
             break;
         case FillMethod::Radial360:
             mode = kModeRadialShape;
             break;
     }
     if (area.width <= 0.0f || area.height <= 0.0f || (mode == kModeRadialShape && fill <= 0.0f)) return;
-    AddQuad(area, 0, 0, 0, 0, color, rect, shape.cornerRadius, fill, mode);
+    AddQuad(area, 0, 0, 0, 0, color,
+            {rect, shape.cornerRadius, fill, mode, shape.radialStart, shape.clockwise ? 1.0f : -1.0f});
 }
 
 TextLayout::Result UiPainter::DrawText(std::string_view utf8, const UiRect& rect, const TextStyle& style) {
@@ -171,7 +183,7 @@ TextLayout::Result UiPainter::DrawText(std::string_view utf8, const UiRect& rect
     const TextLayout::Result result = TextLayout::Layout(font, utf8, rect, style, &glyphs_);
     if (style.color.a <= 0.0f) return result;
     for (const TextLayout::Quad& q : glyphs_)
-        AddQuad(q.rect, q.u0, q.v0, q.u1, q.v1, style.color, q.rect, 0, 1, mode);
+        AddQuad(q.rect, q.u0, q.v0, q.u1, q.v1, style.color, {q.rect, 0, 1, mode});
     return result;
 }
 
@@ -199,6 +211,12 @@ void UiPainter::End() {
                  vertices_.data(), GL_STREAM_DRAW);
 
     glViewport(0, 0, windowWidth_, windowHeight_);
+    // GL's scissor box counts rows from the bottom.
+    const UiRect box = mapping_.CanvasInWindow();
+    const auto x0 = static_cast<GLint>(std::floor(box.x)), x1 = static_cast<GLint>(std::ceil(box.Right()));
+    const auto y1 = static_cast<GLint>(std::ceil(box.Bottom())), y0 = static_cast<GLint>(std::floor(box.y));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, windowHeight_ - y1, x1 - x0, y1 - y0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -228,6 +246,7 @@ void UiPainter::End() {
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
     LogGlErrors("UiPainter::End");
 }
 

@@ -2,7 +2,8 @@
 // Immediate 2D drawing on the UI canvas, on top of the 3D scene. Between Begin and End the
 // caller paints quads and texts in canvas units (origin top-left, y down); End draws them in
 // the order given, in one draw call (both fonts are bound at once). The canvas is letterboxed
-// into the window (see CanvasMapping).
+// into the window (see CanvasMapping) and nothing is drawn on the bars: what lies off the
+// canvas is off the phone's screen too.
 //
 // Lifetime: Init, End and destruction with the GL context current; Begin and the Draw calls
 // only record (no GL), so their cost can be measured apart. Main thread only.
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/math/color.h"
+#include "platform/ui/affine2.h"
 #include "platform/render/canvas_mapping.h"
 #include "platform/render/font_atlas.h"
 #include "platform/render/render_stats.h"
@@ -35,6 +37,9 @@ class UiPainter {
 
     // Window size in pixels; canvas size in canvas units.
     void Begin(int windowWidth, int windowHeight, Vec2 canvasSize = CanvasMapping::kDesignCanvas);
+    // Where the following rects and texts go: their coordinates are mapped by this onto the
+    // canvas (scaled, turned widgets). Begin resets it to the identity.
+    void SetTransform(const Affine2& canvasFromRect) { transform_ = canvasFromRect; }
     void DrawRect(const UiRect& rect, Color color, const UiShape& shape = {});
     // Returns where the text went (see TextLayout).
     TextLayout::Result DrawText(std::string_view utf8, const UiRect& rect, const TextStyle& style);
@@ -52,10 +57,14 @@ class UiPainter {
         float r, g, b, a;
         float lx, ly;  // offset from the shape's centre, canvas units, y down
         float halfW, halfH, radius, fill;
-        float mode;  // see kMode* in the .cpp
+        float mode;                       // see kMode* in the .cpp
+        float radialStart, radialSign;    // turns from twelve o'clock; +1 clockwise, -1 not
     };
-    void AddQuad(const UiRect& area, float u0, float v0, float u1, float v1, Color color,
-                 const UiRect& shapeRect, float radius, float fill, float mode);
+    struct QuadShape {
+        UiRect rect;  // the whole shape, for the corner and radial tests
+        float radius = 0, fill = 1, mode = 0, radialStart = 0, radialSign = 1;
+    };
+    void AddQuad(const UiRect& area, float u0, float v0, float u1, float v1, Color color, const QuadShape& shape);
 
     ShaderProgram program_;
     int uScale_ = -1, uOffset_ = -1, uRegular_ = -1, uBold_ = -1;
@@ -63,6 +72,7 @@ class UiPainter {
     int indexQuads_ = 0;  // quads the index buffer covers
     FontAtlas regular_, bold_;
     CanvasMapping mapping_;
+    Affine2 transform_;
     int windowWidth_ = 0, windowHeight_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<TextLayout::Quad> glyphs_;

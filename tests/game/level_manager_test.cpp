@@ -114,7 +114,7 @@ TEST_F(LevelFlow, NextLevelStoresTheFollowingLevelAndWrapsAfterTheLast) {
 }
 
 // The next-level button pays what the final panel shows as the base: 200 x level + 200.
-TEST_F(LevelFlow, TheNextLevelButtonPaysTheBasePayoutOnce) {
+TEST_F(LevelFlow, TheNextLevelButtonPaysTheBasePayoutThenAdvances) {
     Prefs::SetInt("OnceGame", 1);
     Prefs::SetInt("level", 1);
     Prefs::SetInt("money", 50);
@@ -125,7 +125,7 @@ TEST_F(LevelFlow, TheNextLevelButtonPaysTheBasePayoutOnce) {
     t.RunFor(0.6);
     ASSERT_TRUE(Showing("Canvas/FinalPanel"));
     const int loads = t.world.SceneLoads();
-    // Two taps inside one frame still pay and advance once: the reload ends the scene after it.
+    // Two taps inside one frame pay and advance once: the first hides the panel with its button.
     const Vec2 at = EventSystem::ScreenPointOf(*t.world.Find("Canvas/FinalPanel/Next"));
     for (int tap = 0; tap < 2; ++tap) {
         Input::QueuePointer(PointerPhase::Down, at);

@@ -2,6 +2,7 @@
 // stops it.
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -33,11 +34,13 @@ TEST_F(AudioSourceTest, EveryWayOfStartingASoundIsRememberedWithClipPathAndGameT
         const char* clip;
         bool loop;
         bool sourcePlaying;  // one-shots do not make the source itself play
+        float volume;
+        float mixed;
     } cases[] = {
-        {How::Play, "bounce", false, true},
-        {How::PlayLoop, "whoosh", true, true},
-        {How::OneShot, "coin", false, false},
-        {How::OnEnable, "win", false, true},
+        {How::Play, "bounce", false, true, 0.4f, 0.4f},
+        {How::PlayLoop, "whoosh", true, true, 2.0f, 1.0f},
+        {How::OneShot, "coin", false, false, -1.0f, 0.0f},
+        {How::OnEnable, "win", false, true, std::nanf(""), 0.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clip);
@@ -49,6 +52,7 @@ TEST_F(AudioSourceTest, EveryWayOfStartingASoundIsRememberedWithClipPathAndGameT
         Object& pad = W().CreateObject("Pad", &level);
         if (c.how == How::OnEnable) pad.SetActive(false);
         auto* source = pad.AddComponent<AudioSource>();
+        source->volume = c.volume;
         switch (c.how) {
             case How::Play: source->clip = c.clip; source->Play(); break;
             case How::PlayLoop: source->clip = c.clip; source->loop = true; source->Play(); break;
@@ -65,6 +69,7 @@ TEST_F(AudioSourceTest, EveryWayOfStartingASoundIsRememberedWithClipPathAndGameT
         EXPECT_EQ("Level/Pad", played[0].path);
         EXPECT_NEAR(0.25, played[0].time, 1e-6) << "game seconds, not real ones";
         EXPECT_EQ(c.loop, played[0].loop);
+        EXPECT_FLOAT_EQ(c.mixed, played[0].volume);
         EXPECT_EQ(c.sourcePlaying, source->IsPlaying());
         EXPECT_EQ(1, W().GetSystem<AudioSystem>().PlayingCount());
     }
@@ -267,8 +272,9 @@ TEST_F(AudioSourceTest, ClipNamesThatCouldLeaveTheSoundsFolderAreRefused) {
         const size_t before = Audio().Played().size();
         const size_t warned = warnings.size();
         Source().PlayOneShot(c.name);
-        EXPECT_EQ(c.valid ? before + 1 : before, Audio().Played().size());
-        EXPECT_EQ(c.valid ? warned : warned + 1, warnings.size());
+        Source().PlayOneShot(c.name);
+        EXPECT_EQ(c.valid ? before + 2 : before, Audio().Played().size());
+        EXPECT_EQ(c.valid ? warned : warned + 1, warnings.size()) << "said once per name";
     }
     fs::remove_all(root);
 }

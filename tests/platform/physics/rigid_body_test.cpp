@@ -182,11 +182,14 @@ TEST_F(PhysicsBody, FrozenPositionsHoldAlongWorldAxes) {
     } cases[] = {{Freeze::PositionX, {0, 1, 1}}, {Freeze::PositionX | Freeze::PositionY, {0, 0, 1}}, {Freeze::Position, {0, 0, 0}}};
     for (const auto& c : cases) {
         RigidBody& body = Ball("Ball", {1, 2, 3});
-        body.SetFreeze(c.freeze);
         body.SetVelocity({5, 5, 5});
+        Step();
+        // Frozen while already moving: the motion along those axes stops as well.
+        body.SetFreeze(c.freeze);
+        const Vec3 frozenAt = body.Position();
         body.AddForce({10, 10, 10}, ForceMode::Impulse);
         Step(10);
-        const Vec3 d = body.Position() - Vec3{1, 2, 3};
+        const Vec3 d = body.Position() - frozenAt;
         for (int i = 0; i < 3; ++i) {
             if (c.moves[i] == 0) {
                 EXPECT_NEAR(0, d[i], 1e-5f) << "axis " << i;
