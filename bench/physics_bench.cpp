@@ -158,15 +158,18 @@ struct BareScene {
         for (int f = 0; f < figures; ++f) {
             const size_t first = bodies.size();
             for (const PartSpec& p : Figure()) {
-                if (p.axis == 0) shapes.push_back(std::make_unique<btCapsuleShapeX>(p.radius, p.height));
-                else shapes.push_back(std::make_unique<btCapsuleShape>(p.radius, p.height));
+                if (p.axis == 0)
+                    shapes.push_back(std::make_unique<btCapsuleShapeX>(p.radius, p.height));
+                else
+                    shapes.push_back(std::make_unique<btCapsuleShape>(p.radius, p.height));
                 btVector3 inertia;
                 shapes.back()->calculateLocalInertia(p.mass, inertia);
                 btRigidBody::btRigidBodyConstructionInfo info(p.mass, nullptr, shapes.back().get(), inertia);
                 info.m_linearSleepingThreshold = 0.05f;
                 info.m_angularSleepingThreshold = 0.05f;
                 const Vec3 at = p.position + DropOffset(f);
-                info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z));
+                info.m_startWorldTransform =
+                    btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z));
                 bodies.push_back(std::make_unique<btRigidBody>(info));
                 btRigidBody& b = *bodies.back();
                 b.setFlags(0);
@@ -177,9 +180,12 @@ struct BareScene {
                 if (p.parent < 0) continue;
                 btRigidBody& parent = *bodies[first + p.parent];
                 const btVector3 pivot(p.pivot.x + DropOffset(f).x, p.pivot.y + DropOffset(f).y, p.pivot.z);
-                const btTransform inParent(btQuaternion::getIdentity(), pivot - parent.getWorldTransform().getOrigin());
-                const btTransform inChild(btQuaternion::getIdentity(), pivot - b.getWorldTransform().getOrigin());
-                auto j = std::make_unique<btGeneric6DofSpring2Constraint>(parent, b, inParent, inChild, RO_XYZ);
+                const btTransform inParent(btQuaternion::getIdentity(),
+                                           pivot - parent.getWorldTransform().getOrigin());
+                const btTransform inChild(btQuaternion::getIdentity(),
+                                          pivot - b.getWorldTransform().getOrigin());
+                auto j =
+                    std::make_unique<btGeneric6DofSpring2Constraint>(parent, b, inParent, inChild, RO_XYZ);
                 const float twist = p.twist * SIMD_RADS_PER_DEG, swing = p.swing * SIMD_RADS_PER_DEG;
                 j->setLimit(3, -twist, twist);
                 j->setLimit(4, -swing, swing);
@@ -221,8 +227,16 @@ void BM_RagdollStep(benchmark::State& state) {
         scene.Step();
     }
 }
-BENCHMARK(BM_RagdollStep<OurScene>)->Name("BM_RagdollStep/ours")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RagdollStep<BareScene>)->Name("BM_RagdollStep/bare")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RagdollStep<OurScene>)
+    ->Name("BM_RagdollStep/ours")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RagdollStep<BareScene>)
+    ->Name("BM_RagdollStep/bare")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond);
 
 // Both in one run, a drop cycle each in turn, so they share the machine's state.
 void BM_RagdollStepRatio(benchmark::State& state) {

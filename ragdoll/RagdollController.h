@@ -1,9 +1,8 @@
 #pragma once
 // The behaviour on the root of every playable figure: one hips body (m_Hips) and a chain of body
-// parts joined to it. This is the part of the controller the game flow needs: the hold that
-// spins the figure (Turn), death (Die) with its relaxed fall, the jump gift and the flip score
-// the screens show. Bounce shaping, landing classification, pose blending and flip counting
-// live here too, with the rest of the figure's behaviour.
+// parts joined to it. So far it holds what the game flow needs: the hold that spins the figure
+// (Turn), death (Die) with its limp fall, the jump gift and the flip score the screens show.
+// Bounce shaping, landing classification, pose blending and flip counting are not here yet.
 //
 // The roster parks every roster character with this controller disabled and enables it on the
 // live copy it spawns for play. Routines it starts (the spin, the gift hide) are not stopped by

@@ -37,7 +37,7 @@ const json& PrefabJson(LoadContext& ctx, const std::string& name) {
     text << in.rdbuf();
     try {
         return ctx.prefabCache[name] = json::parse(text.str());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         throw SceneDataError(path + ": malformed JSON: " + e.what());
     }
 }
@@ -217,7 +217,7 @@ LoadedScene SceneLoader::Load(World& world, const std::string& jsonText, const s
         json doc;
         try {
             doc = json::parse(jsonText);
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {
             throw SceneDataError(fileName + ": malformed JSON: " + e.what());
         }
         if (!doc.is_object()) ctx.Fail("a scene is an object with \"objects\"");

@@ -6,7 +6,7 @@ namespace ss {
 // A box of full edge lengths `size` (metres, local axes) about `center`. A thin static box
 // makes a ground with edges.
 class BoxCollider : public Collider {
-   public:
+ public:
     Vec3 size = Vec3::One();
 
     ColliderShape Shape() const override;

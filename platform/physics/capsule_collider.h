@@ -6,7 +6,7 @@ namespace ss {
 // A capsule about `center`: `radius` metres, `height` metres end to end (caps included, never
 // less than the diameter), along the local axis `direction`.
 class CapsuleCollider : public Collider {
-   public:
+ public:
     enum class Direction { X, Y, Z };
 
     float radius = 0.5f;

@@ -14,7 +14,9 @@ namespace ss {
 SS_REGISTER_ABSTRACT(Collider, Component) {
     Registry::AddEnumNames(typeid(PhysicsMaterial::Combine),
                            {{"Average", 0}, {"Minimum", 1}, {"Multiply", 2}, {"Maximum", 3}});
-    c.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger).Field("material", &Collider::material);
+    c.Field("center", &Collider::center)
+        .Field("isTrigger", &Collider::isTrigger)
+        .Field("material", &Collider::material);
 }
 
 Collider::Collider() = default;

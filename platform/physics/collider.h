@@ -20,7 +20,7 @@ struct ColliderState;
 }
 
 class Collider : public Component {
-   public:
+ public:
     Vec3 center;  // offset in the object's local space (scaled with it)
     bool isTrigger = false;
     PhysicsMaterial material;
@@ -37,11 +37,11 @@ class Collider : public Component {
 
     void CheckData(DataCheck& check) const override;
 
-   protected:
+ protected:
     void OnEnable() override;
     void OnDisable() override;
 
-   private:
+ private:
     friend class PhysicsWorld;
     std::unique_ptr<bullet::ColliderState> state_;
 };

@@ -94,7 +94,8 @@ void ConfigurableJoint::CheckData(DataCheck& check) const {
     CheckLimit(check, "angularZLimit", angularZLimit);
     CheckSpring(check, "angularXLimitSpring", angularXLimitSpring.spring, angularXLimitSpring.damper);
     CheckSpring(check, "angularYZLimitSpring", angularYZLimitSpring.spring, angularYZLimitSpring.damper);
-    for (const auto& [name, d] : {std::pair{"angularXDrive", angularXDrive}, std::pair{"angularYZDrive", angularYZDrive}}) {
+    for (const auto& [name, d] :
+         {std::pair{"angularXDrive", angularXDrive}, std::pair{"angularYZDrive", angularYZDrive}}) {
         CheckSpring(check, name, d.positionSpring, d.positionDamper);
         if (!std::isfinite(d.maximumForce) || d.maximumForce < 0)
             check.Fail(name, "maximumForce must be finite and 0 or more");

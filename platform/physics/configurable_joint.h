@@ -33,7 +33,7 @@ struct JointState;
 }
 
 class ConfigurableJoint : public Component {
-   public:
+ public:
     RigidBody* connectedBody = nullptr;  // required; cleared if that body is destroyed
     Vec3 anchor;                         // this object's local space
     Vec3 axis = Vec3::Right();
@@ -68,11 +68,11 @@ class ConfigurableJoint : public Component {
 
     void CheckData(DataCheck& check) const override;
 
-   protected:
+ protected:
     void OnEnable() override;
     void OnDisable() override;
 
-   private:
+ private:
     friend class PhysicsWorld;
     std::unique_ptr<bullet::JointState> state_;
 };

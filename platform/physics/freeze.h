@@ -17,8 +17,12 @@ enum class Freeze : int {
     All = Position | Rotation,
 };
 
-constexpr Freeze operator|(Freeze a, Freeze b) { return static_cast<Freeze>(static_cast<int>(a) | static_cast<int>(b)); }
-constexpr Freeze operator&(Freeze a, Freeze b) { return static_cast<Freeze>(static_cast<int>(a) & static_cast<int>(b)); }
+constexpr Freeze operator|(Freeze a, Freeze b) {
+    return static_cast<Freeze>(static_cast<int>(a) | static_cast<int>(b));
+}
+constexpr Freeze operator&(Freeze a, Freeze b) {
+    return static_cast<Freeze>(static_cast<int>(a) & static_cast<int>(b));
+}
 constexpr bool Has(Freeze set, Freeze flag) { return (set & flag) == flag && flag != Freeze::None; }
 
 }  // namespace ss

@@ -10,17 +10,21 @@ namespace ss {
 struct PhysicsMaterial {
     enum class Combine { Average, Minimum, Multiply, Maximum };
 
-    float friction = 0.6f;   // Coulomb coefficient, 0 or more
-    float bounciness = 0;    // restitution in [0, 1]
+    float friction = 0.6f;  // Coulomb coefficient, 0 or more
+    float bounciness = 0;   // restitution in [0, 1]
     Combine frictionCombine = Combine::Average;
     Combine bounceCombine = Combine::Average;
 
     static float Combined(float a, Combine ruleA, float b, Combine ruleB) {
         switch (std::max(ruleA, ruleB)) {
-            case Combine::Average: return (a + b) * 0.5f;
-            case Combine::Minimum: return std::min(a, b);
-            case Combine::Multiply: return a * b;
-            case Combine::Maximum: return std::max(a, b);
+            case Combine::Average:
+                return (a + b) * 0.5f;
+            case Combine::Minimum:
+                return std::min(a, b);
+            case Combine::Multiply:
+                return a * b;
+            case Combine::Maximum:
+                return std::max(a, b);
         }
         return (a + b) * 0.5f;
     }

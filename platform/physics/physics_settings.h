@@ -11,17 +11,17 @@
 namespace ss {
 
 class PhysicsSettings : public Component {
-   public:
+ public:
     static constexpr Vec3 kDefaultGravity{0, -9.81f, 0};
     static constexpr float kDefaultFixedTimestep = 0.02f;
 
-    Vec3 gravity = kDefaultGravity;                 // m/s²
-    float fixedTimestep = kDefaultFixedTimestep;    // seconds of game time per physics step
+    Vec3 gravity = kDefaultGravity;               // m/s²
+    float fixedTimestep = kDefaultFixedTimestep;  // seconds of game time per physics step
     std::vector<LayerPair> ignoredLayerPairs;
 
     void CheckData(DataCheck& check) const override;
 
-   protected:
+ protected:
     void OnEnable() override;
     void OnDisable() override;
 };

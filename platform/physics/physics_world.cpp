@@ -28,7 +28,7 @@ using bullet::BodyState;
 using bullet::ColliderState;
 using bullet::JointState;
 
-// Below these speeds for Bullet's deactivation time (2 s) a body falls asleep.
+// A body slower than this for Bullet's deactivation time (2 s) falls asleep.
 constexpr float kSleepLinearSpeed = 0.05f;   // m/s
 constexpr float kSleepAngularSpeed = 0.05f;  // rad/s
 // A collider on a child object counts as moved relative to its body beyond these.
@@ -37,7 +37,9 @@ constexpr float kRelativeMoveTolerance = 1e-5f;
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool Near(Vec3 a, Vec3 b) { return (a - b).SqrLength() <= kRelativeMoveTolerance * kRelativeMoveTolerance; }
-bool Near(const btQuaternion& a, const btQuaternion& b) { return std::fabs(std::fabs(a.dot(b)) - 1) <= kRelativeMoveTolerance; }
+bool Near(const btQuaternion& a, const btQuaternion& b) {
+    return std::fabs(std::fabs(a.dot(b)) - 1) <= kRelativeMoveTolerance;
+}
 
 int ClampLayer(int layer) { return layer >= 0 && layer < PhysicsWorld::kLayerCount ? layer : 0; }
 
@@ -61,7 +63,7 @@ struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld& owner)
         : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
         world.getPairCache()->setOverlapFilterCallback(&rules);
-        world.setForceUpdateAllAabbs(false);  // static colliders are updated when moved
+        world.setForceUpdateAllAabbs(false);   // static colliders are updated when moved
         world.setGravity(btVector3(0, 0, 0));  // each body gets its own, see SyncBody
     }
 
@@ -115,13 +117,15 @@ struct PhysicsWorld::Impl {
         BodyState& st = *b.state_;
         st.world = &self;
         st.id = nextBodyId++;
-        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &st.emptyShape, btVector3(0.1f, 0.1f, 0.1f));
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &st.emptyShape,
+                                                      btVector3(0.1f, 0.1f, 0.1f));
         info.m_linearDamping = 0;  // drag is ours: v / (1 + drag dt)
         info.m_angularDamping = 0;
         info.m_linearSleepingThreshold = kSleepLinearSpeed;
         info.m_angularSleepingThreshold = kSleepAngularSpeed;
         st.rb = std::make_unique<btRigidBody>(info);
-        st.rb->setFlags(BT_DISABLE_WORLD_GRAVITY);  // no gyroscopic term: frozen axes have no inertia
+        // Gravity is set per body (useGravity), and no gyroscopic term: a frozen axis has no inertia.
+        st.rb->setFlags(BT_DISABLE_WORLD_GRAVITY);
         st.rb->setCollisionFlags(st.rb->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         st.sim.body = &b;
         st.sim.children = &st.shapeColliders;
@@ -236,7 +240,8 @@ struct PhysicsWorld::Impl {
         }
         float mass = b.mass;
         if (!b.isKinematic && !(mass > 0 && std::isfinite(mass))) {
-            if (!st.warnedMass) Log::Warn("RigidBody on ", b.GetObject().Path(), ": mass ", mass, " is not above 0; using 1");
+            if (!st.warnedMass)
+                Log::Warn("RigidBody on ", b.GetObject().Path(), ": mass ", mass, " is not above 0; using 1");
             st.warnedMass = true;
             mass = 1;
         }
@@ -276,15 +281,18 @@ struct PhysicsWorld::Impl {
             const Relative rel = RelativeTo(b.GetObject(), c->GetObject());
             RememberPlacement(*c, cs, shape, scale, rel);
             if (shape.kind == ColliderShape::Kind::Plane) {
-                Log::Warn("PlaneCollider on ", c->GetObject().Path(), " is under a RigidBody; planes are static only");
+                Log::Warn("PlaneCollider on ", c->GetObject().Path(),
+                          " is under a RigidBody; planes are static only");
                 continue;
             }
             auto bt = bullet::ShapeFactory::Make(shape, scale);
             const int layer = ClampLayer(c->GetObject().Layer());
             bt->setUserIndex(layer);
             layers |= 1u << layer;
-            const Vec3 center = rel.position + bullet::FromBt(quatRotate(rel.rotation, bullet::ToBt(Scale(shape.center, scale))));
-            parts.push_back({c, std::move(bt), center, rel.rotation, bullet::ShapeFactory::Volume(shape, scale)});
+            const Vec3 center = rel.position + bullet::FromBt(quatRotate(
+                                                   rel.rotation, bullet::ToBt(Scale(shape.center, scale))));
+            parts.push_back(
+                {c, std::move(bt), center, rel.rotation, bullet::ShapeFactory::Volume(shape, scale)});
         }
 
         float total = 0;
@@ -305,7 +313,8 @@ struct PhysicsWorld::Impl {
             st.shapeColliders.push_back(parts[0].collider);
             st.rb->setCollisionShape(st.shape.get());
         } else {
-            auto compound = std::make_unique<btCompoundShape>(parts.size() > 4, static_cast<int>(parts.size()));
+            auto compound =
+                std::make_unique<btCompoundShape>(parts.size() > 4, static_cast<int>(parts.size()));
             btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
             for (auto& p : parts) {
                 const float share = total > 0 ? p.volume / total : 1.0f / parts.size();
@@ -315,13 +324,15 @@ struct PhysicsWorld::Impl {
                 const btMatrix3x3 r(p.rotation);
                 tensor += r.scaled(local) * r.transpose();
                 // Parallel axes: share · (|d|² I − d dᵀ)
-                const btMatrix3x3 dd(d.x() * d.x(), d.x() * d.y(), d.x() * d.z(), d.y() * d.x(), d.y() * d.y(),
-                                     d.y() * d.z(), d.z() * d.x(), d.z() * d.y(), d.z() * d.z());
+                const btMatrix3x3 dd(d.x() * d.x(), d.x() * d.y(), d.x() * d.z(), d.y() * d.x(),
+                                     d.y() * d.y(), d.y() * d.z(), d.z() * d.x(), d.z() * d.y(),
+                                     d.z() * d.z());
                 btMatrix3x3 shift = btMatrix3x3::getIdentity().scaled(btVector3(1, 1, 1) * d.length2());
                 for (int r2 = 0; r2 < 3; ++r2) shift[r2] -= dd[r2];
                 tensor += btMatrix3x3(shift[0] * share, shift[1] * share, shift[2] * share);
                 compound->addChildShape(btTransform(p.rotation, d), p.shape.get());
-                compound->getChildShape(compound->getNumChildShapes() - 1)->setUserIndex(p.shape->getUserIndex());
+                compound->getChildShape(compound->getNumChildShapes() - 1)
+                    ->setUserIndex(p.shape->getUserIndex());
                 st.shapeColliders.push_back(p.collider);
                 st.childShapes.push_back(std::move(p.shape));
             }
@@ -357,8 +368,10 @@ struct PhysicsWorld::Impl {
         const uint64_t chain = bullet::ChainVersion(b.GetObject());
         if (chain != st.chainVersion) {  // code moved the transform or one above it
             const BodyPose pose = bullet::WorldPose(b.GetObject());
-            if (b.isKinematic) rb.setWorldTransform(st.BodyFrame(pose));
-            else Teleport(st, pose);
+            if (b.isKinematic)
+                rb.setWorldTransform(st.BodyFrame(pose));
+            else
+                Teleport(st, pose);
             st.chainVersion = chain;
             const int depth = bullet::Depth(b.GetObject());
             if (depth != st.depth) orderDirty = true;
@@ -378,7 +391,8 @@ struct PhysicsWorld::Impl {
         }
 
         if (b.isKinematic) {
-            st.stepVelocity = dt > 0 ? bullet::FromBt((rb.getWorldTransform().getOrigin() - startOrigin) / dt) : Vec3{};
+            st.stepVelocity =
+                dt > 0 ? bullet::FromBt((rb.getWorldTransform().getOrigin() - startOrigin) / dt) : Vec3{};
         } else if (rb.isActive()) {
             // Frozen world axes drop any motion along them, also one that came before the freeze.
             btVector3 v = rb.getLinearVelocity() * rb.getLinearFactor() / (1 + std::max(0.0f, b.drag) * dt);
@@ -481,8 +495,10 @@ struct PhysicsWorld::Impl {
         RemoveOwnObject(cs);
         topologyDirty = true;
         for (const auto& pair : contacts.Forget(c)) events.push_back({Kind::TriggerExit, pair});
-        if (unloading) events.clear();
-        else if (!delivering) Drain();
+        if (unloading)
+            events.clear();
+        else if (!delivering)
+            Drain();
     }
 
     void ForgetCollider(Collider& c) {
@@ -491,7 +507,8 @@ struct PhysicsWorld::Impl {
         S(c).world = nullptr;
     }
 
-    void RememberPlacement(Collider& c, ColliderState& cs, const ColliderShape& shape, Vec3 scale, const Relative& rel) {
+    void RememberPlacement(Collider& c, ColliderState& cs, const ColliderShape& shape, Vec3 scale,
+                           const Relative& rel) {
         cs.appliedShape = shape;
         cs.appliedScale = scale;
         cs.appliedTrigger = c.isTrigger;
@@ -505,13 +522,15 @@ struct PhysicsWorld::Impl {
     // World frame of a static collider.
     static btTransform StaticFrame(const Collider& c, const ColliderShape& shape, Vec3 scale) {
         const BodyPose pose = bullet::WorldPose(c.GetObject());
-        return btTransform(bullet::ToBt(pose.rotation), bullet::ToBt(pose.position + pose.rotation * Scale(shape.center, scale)));
+        return btTransform(bullet::ToBt(pose.rotation),
+                           bullet::ToBt(pose.position + pose.rotation * Scale(shape.center, scale)));
     }
 
     // A trigger's frame in its body's centre-of-mass frame.
     static btTransform AttachedOffset(const ColliderState& cs, const BodyState& owner) {
-        const btVector3 center = bullet::ToBt(cs.relativePosition) +
-                                 quatRotate(cs.relativeRotation, bullet::ToBt(Scale(cs.appliedShape.center, cs.appliedScale)));
+        const btVector3 center =
+            bullet::ToBt(cs.relativePosition) +
+            quatRotate(cs.relativeRotation, bullet::ToBt(Scale(cs.appliedShape.center, cs.appliedScale)));
         return btTransform(cs.relativeRotation, center - bullet::ToBt(owner.com));
     }
 
@@ -541,7 +560,8 @@ struct PhysicsWorld::Impl {
         cs.sim.layerBits = 1u << layer;
         cs.sim.collidesWith = rules.CollidesWith(cs.sim.layerBits);
         cs.object->setUserPointer(&cs.sim);
-        cs.object->setWorldTransform(cs.owner ? S(*cs.owner).rb->getWorldTransform() * AttachedOffset(cs, S(*cs.owner))
+        cs.object->setWorldTransform(cs.owner ? S(*cs.owner).rb->getWorldTransform() *
+                                                    AttachedOffset(cs, S(*cs.owner))
                                               : StaticFrame(c, shape, scale));
         world.addCollisionObject(cs.object.get());
         cs.inWorld = true;
@@ -572,8 +592,8 @@ struct PhysicsWorld::Impl {
             const uint64_t chain = bullet::ChainVersion(c->GetObject());
             const bool moved = !cs.built || chain != cs.chainVersion;
             const Vec3 scale = moved ? c->GetTransform().LossyScale() : cs.appliedScale;
-            const bool reshape = !cs.built || !(shape == cs.appliedShape) || c->isTrigger != cs.appliedTrigger ||
-                                 scale != cs.appliedScale;
+            const bool reshape = !cs.built || !(shape == cs.appliedShape) ||
+                                 c->isTrigger != cs.appliedTrigger || scale != cs.appliedScale;
             const bool relayer = layer != cs.appliedLayer;
 
             if (cs.owner) {
@@ -582,7 +602,8 @@ struct PhysicsWorld::Impl {
                 bool shifted = false;
                 if (moved) {
                     rel = RelativeTo(cs.owner->GetObject(), c->GetObject());
-                    shifted = !Near(rel.position, cs.relativePosition) || !Near(rel.rotation, cs.relativeRotation);
+                    shifted =
+                        !Near(rel.position, cs.relativePosition) || !Near(rel.rotation, cs.relativeRotation);
                 }
                 if (!c->isTrigger) {
                     if (cs.object) RemoveOwnObject(cs);
@@ -592,7 +613,8 @@ struct PhysicsWorld::Impl {
                     continue;
                 }
                 if (reshape || shifted || relayer || !cs.object) {
-                    if (c->isTrigger != cs.appliedTrigger) owner.shapeDirty = true;  // it leaves the body's shape
+                    if (c->isTrigger != cs.appliedTrigger)
+                        owner.shapeDirty = true;  // it leaves the body's shape
                     RememberPlacement(*c, cs, shape, scale, rel);
                     BuildOwnObject(*c, cs, shape, scale);
                 }
@@ -615,7 +637,8 @@ struct PhysicsWorld::Impl {
         for (Collider* c : colliders) {
             ColliderState& cs = S(*c);
             if (!cs.live || !cs.owner || !cs.object) continue;
-            cs.object->setWorldTransform(S(*cs.owner).rb->getWorldTransform() * AttachedOffset(cs, S(*cs.owner)));
+            cs.object->setWorldTransform(S(*cs.owner).rb->getWorldTransform() *
+                                         AttachedOffset(cs, S(*cs.owner)));
         }
     }
 
@@ -678,7 +701,8 @@ struct PhysicsWorld::Impl {
         if (!ready) {
             if (!js.warned)
                 Log::Warn("ConfigurableJoint on ", j.GetObject().Path(),
-                          !own ? ": no RigidBody on its object" : (!other ? ": no connected body" : ": a body is not simulated"));
+                          !own ? ": no RigidBody on its object"
+                               : (!other ? ": no connected body" : ": a body is not simulated"));
             js.warned = true;
             return;
         }
@@ -719,10 +743,16 @@ struct PhysicsWorld::Impl {
     }
 
     void ApplySettings(const PhysicsSettings& s) {
-        if (Finite(s.gravity)) gravity = s.gravity;
-        else Log::Warn("PhysicsSettings: gravity is not finite; keeping ", gravity.x, ",", gravity.y, ",", gravity.z);
-        if (s.fixedTimestep > 0 && std::isfinite(s.fixedTimestep)) Time::SetFixedDeltaTime(s.fixedTimestep);
-        else Log::Warn("PhysicsSettings: fixedTimestep ", s.fixedTimestep, " is not above 0; keeping ", Time::FixedDeltaTime());
+        if (Finite(s.gravity))
+            gravity = s.gravity;
+        else
+            Log::Warn("PhysicsSettings: gravity is not finite; keeping ", gravity.x, ",", gravity.y, ",",
+                      gravity.z);
+        if (s.fixedTimestep > 0 && std::isfinite(s.fixedTimestep))
+            Time::SetFixedDeltaTime(s.fixedTimestep);
+        else
+            Log::Warn("PhysicsSettings: fixedTimestep ", s.fixedTimestep, " is not above 0; keeping ",
+                      Time::FixedDeltaTime());
         rules.Reset();
         appliedSettings.pairs.clear();
         for (const LayerPair& p : s.ignoredLayerPairs) {
@@ -797,10 +827,13 @@ struct PhysicsWorld::Impl {
 
     bool StillCurrent(const Event& e) const {
         switch (e.kind) {
-            case Kind::ContactBegin: return contacts.IsTouching(e.pair.key);
+            case Kind::ContactBegin:
+                return contacts.IsTouching(e.pair.key);
             case Kind::TriggerEnter:
-            case Kind::TriggerStay: return contacts.IsOverlapping(e.pair.key);
-            case Kind::TriggerExit: return true;
+            case Kind::TriggerStay:
+                return contacts.IsOverlapping(e.pair.key);
+            case Kind::TriggerExit:
+                return true;
         }
         return false;
     }
@@ -833,10 +866,18 @@ struct PhysicsWorld::Impl {
         for (Behaviour* b : targets) {
             if (!b->IsActiveAndEnabled()) continue;
             switch (e.kind) {
-                case Kind::ContactBegin: b->OnContactBegin(contact); break;
-                case Kind::TriggerEnter: b->OnTriggerEnter(other); break;
-                case Kind::TriggerStay: b->OnTriggerStay(other); break;
-                case Kind::TriggerExit: b->OnTriggerExit(other); break;
+                case Kind::ContactBegin:
+                    b->OnContactBegin(contact);
+                    break;
+                case Kind::TriggerEnter:
+                    b->OnTriggerEnter(other);
+                    break;
+                case Kind::TriggerStay:
+                    b->OnTriggerStay(other);
+                    break;
+                case Kind::TriggerExit:
+                    b->OnTriggerExit(other);
+                    break;
             }
         }
     }

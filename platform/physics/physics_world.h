@@ -24,7 +24,7 @@ class PhysicsSettings;
 class RigidBody;
 
 class PhysicsWorld : public EngineSystem {
-   public:
+ public:
     static constexpr int kLayerCount = 32;
 
     PhysicsWorld();
@@ -48,7 +48,7 @@ class PhysicsWorld : public EngineSystem {
     // Solid collider pairs touching after the last step.
     size_t TouchingPairCount() const;
 
-   private:
+ private:
     friend class RigidBody;
     friend class Collider;
     friend class ConfigurableJoint;

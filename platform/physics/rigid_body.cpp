@@ -32,7 +32,9 @@ SS_REGISTER(RigidBody, Component) {
 namespace {
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+bool Finite(Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 bool Rejected(const RigidBody& b, Vec3 v, const char* what) {
     if (Finite(v)) return false;
@@ -114,7 +116,9 @@ Vec3 RigidBody::WorldCenterOfMass() const {
     return bullet::FromBt(state_->rb->getWorldTransform().getOrigin());
 }
 
-Vec3 RigidBody::Velocity() const { return Simulated() ? bullet::FromBt(state_->rb->getLinearVelocity()) : Vec3{}; }
+Vec3 RigidBody::Velocity() const {
+    return Simulated() ? bullet::FromBt(state_->rb->getLinearVelocity()) : Vec3{};
+}
 
 void RigidBody::SetVelocity(Vec3 velocity) {
     if (!Simulated() || Rejected(*this, velocity, "velocity")) return;
@@ -147,10 +151,18 @@ void RigidBody::AddLinear(Vec3 value, ForceMode mode) {
     btRigidBody& rb = *state_->rb;
     const btVector3 v = bullet::ToBt(value);
     switch (mode) {
-        case ForceMode::Force: rb.applyCentralForce(v); break;
-        case ForceMode::Acceleration: state_->linearAcceleration += value; break;
-        case ForceMode::Impulse: rb.applyCentralImpulse(v); break;
-        case ForceMode::VelocityChange: rb.setLinearVelocity(rb.getLinearVelocity() + v * rb.getLinearFactor()); break;
+        case ForceMode::Force:
+            rb.applyCentralForce(v);
+            break;
+        case ForceMode::Acceleration:
+            state_->linearAcceleration += value;
+            break;
+        case ForceMode::Impulse:
+            rb.applyCentralImpulse(v);
+            break;
+        case ForceMode::VelocityChange:
+            rb.setLinearVelocity(rb.getLinearVelocity() + v * rb.getLinearFactor());
+            break;
     }
     rb.activate(true);
 }
@@ -164,10 +176,18 @@ void RigidBody::AddAngular(Vec3 value, ForceMode mode) {
     switch (mode) {
         // Continuous torque and torque impulses go through the inverse inertia, which has no
         // share about frozen axes; the two others are projected off them here and at the step.
-        case ForceMode::Force: rb.applyTorque(t); break;
-        case ForceMode::Acceleration: state_->angularAcceleration += value; break;
-        case ForceMode::Impulse: rb.applyTorqueImpulse(t); break;
-        case ForceMode::VelocityChange: rb.setAngularVelocity(state_->WithoutFrozen(rb.getAngularVelocity() + t, FreezeBits())); break;
+        case ForceMode::Force:
+            rb.applyTorque(t);
+            break;
+        case ForceMode::Acceleration:
+            state_->angularAcceleration += value;
+            break;
+        case ForceMode::Impulse:
+            rb.applyTorqueImpulse(t);
+            break;
+        case ForceMode::VelocityChange:
+            rb.setAngularVelocity(state_->WithoutFrozen(rb.getAngularVelocity() + t, FreezeBits()));
+            break;
     }
     rb.activate(true);
 }
@@ -197,7 +217,9 @@ void RigidBody::WakeUp() {
     if (Simulated()) state_->rb->activate(true);
 }
 
-bool RigidBody::IsSleeping() const { return Simulated() && state_->rb->getActivationState() == ISLAND_SLEEPING; }
+bool RigidBody::IsSleeping() const {
+    return Simulated() && state_->rb->getActivationState() == ISLAND_SLEEPING;
+}
 
 Freeze RigidBody::GetFreeze() const {
     Freeze f = Freeze::None;
@@ -230,7 +252,10 @@ void RigidBody::CheckData(DataCheck& check) const {
     const struct {
         const char* name;
         float value;
-    } values[] = {{"mass", mass}, {"drag", drag}, {"angularDrag", angularDrag}, {"maxAngularVelocity", maxAngularVelocity}};
+    } values[] = {{"mass", mass},
+                  {"drag", drag},
+                  {"angularDrag", angularDrag},
+                  {"maxAngularVelocity", maxAngularVelocity}};
     for (const auto& v : values)
         if (!std::isfinite(v.value)) check.Fail(v.name, "must be a finite number");
     if (!isKinematic && !(mass > 0)) check.Fail("mass", "a dynamic body needs a mass above 0");

@@ -24,17 +24,17 @@ struct BodyState;
 }
 
 class RigidBody : public Component {
-   public:
-    float mass = 1;                   // kg; a dynamic body needs more than 0
-    float drag = 0;                   // 1/s: each step v <- v / (1 + drag * dt)
-    float angularDrag = 0.05f;        // 1/s: each step w <- w / (1 + angularDrag * dt)
-    float maxAngularVelocity = 7;     // rad/s, the angular speed is clamped to it after each step
+ public:
+    float mass = 1;                // kg; a dynamic body needs more than 0
+    float drag = 0;                // 1/s: each step v <- v / (1 + drag * dt)
+    float angularDrag = 0.05f;     // 1/s: each step w <- w / (1 + angularDrag * dt)
+    float maxAngularVelocity = 7;  // rad/s, the angular speed is clamped to it after each step
     bool useGravity = true;
-    bool isKinematic = false;         // moved only by its transform and MovePosition/MoveRotation
-    bool freezePositionX = false;     // world axes
+    bool isKinematic = false;      // moved only by its transform and MovePosition/MoveRotation
+    bool freezePositionX = false;  // world axes
     bool freezePositionY = false;
     bool freezePositionZ = false;
-    bool freezeRotationX = false;     // the body's own axes
+    bool freezeRotationX = false;  // the body's own axes
     bool freezeRotationY = false;
     bool freezeRotationZ = false;
 
@@ -80,11 +80,11 @@ class RigidBody : public Component {
 
     void CheckData(DataCheck& check) const override;
 
-   protected:
+ protected:
     void OnEnable() override;
     void OnDisable() override;
 
-   private:
+ private:
     friend class PhysicsWorld;
     bool Simulated() const;
     int FreezeBits() const;

@@ -5,7 +5,7 @@ namespace ss {
 
 // A sphere of `radius` metres about `center`; scaled by the largest axis of its object's scale.
 class SphereCollider : public Collider {
-   public:
+ public:
     float radius = 0.5f;
 
     ColliderShape Shape() const override;

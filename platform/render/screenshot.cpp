@@ -4,6 +4,9 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 
 #include "platform/render/gl.h"
 
@@ -24,6 +27,21 @@ Screenshot Screenshot::Capture(int width, int height) {
     for (int y = 0; y < height; ++y)
         std::memcpy(shot.pixels_.data() + static_cast<size_t>(y) * row,
                     bottomUp.data() + static_cast<size_t>(height - 1 - y) * row, row);
+    return shot;
+}
+
+Screenshot Screenshot::LoadPng(const std::string& path) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (data == nullptr) {
+        Log::Warn("Screenshot: cannot read ", path, ": ", stbi_failure_reason());
+        return {};
+    }
+    Screenshot shot;
+    shot.width_ = w;
+    shot.height_ = h;
+    shot.pixels_.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(data);
     return shot;
 }
 

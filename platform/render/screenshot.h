@@ -3,7 +3,8 @@
 // swapped: for screenshot tests and the developer's screenshot key. Rows are stored top first,
 // RGBA 8 bits per channel.
 //
-// Capture needs the GL context current; the rest is plain CPU work on the copy.
+// Capture needs the GL context current; the rest is plain CPU work on the copy (LoadPng too,
+// so a test can read what the game wrote).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ class Screenshot {
  public:
     // Reads pixels (0, 0, width, height) of the bound framebuffer.
     static Screenshot Capture(int width, int height);
+    // Reads a PNG written by SavePng (or any PNG). Empty, logged, when it cannot.
+    static Screenshot LoadPng(const std::string& path);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

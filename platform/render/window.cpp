@@ -101,6 +101,10 @@ void Window::RefreshSize() {
     SDL_GL_GetDrawableSize(window_, &w, &h);
     width_ = w;
     height_ = h;
+    int pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &pw, &ph);
+    pixelsPerPointX_ = pw > 0 ? static_cast<float>(w) / static_cast<float>(pw) : 1.0f;
+    pixelsPerPointY_ = ph > 0 ? static_cast<float>(h) / static_cast<float>(ph) : 1.0f;
 }
 
 void Window::SetFullscreen(bool fullscreen) {

@@ -51,6 +51,10 @@ class Window {
     float Aspect() const {
         return height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 1.0f;
     }
+    // Drawable pixels per window coordinate (mouse events come in window coordinates; they
+    // differ from pixels on high-density screens).
+    float PixelsPerPointX() const { return pixelsPerPointX_; }
+    float PixelsPerPointY() const { return pixelsPerPointY_; }
 
     void SetFullscreen(bool fullscreen);
     bool Fullscreen() const { return fullscreen_; }
@@ -69,6 +73,7 @@ class Window {
     void* context_ = nullptr;
     int width_ = 0, height_ = 0;
     int polledWidth_ = 0, polledHeight_ = 0;
+    float pixelsPerPointX_ = 1.0f, pixelsPerPointY_ = 1.0f;
     bool fullscreen_ = false;
     bool quit_ = false;
     bool resized_ = false;

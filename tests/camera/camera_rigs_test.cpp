@@ -212,8 +212,13 @@ TEST_F(FollowRigTest, ASecondShakeOrPulseWhileOneRunsIsIgnored) {
     t.RunFor(0.2);
     rig->CameraShaker();
     t.RunFor(0.3);
-    EXPECT_FALSE(rig->Shaking()) << "one shake of about 0.4 s, not a second one";
-    t.RunFor(0.2);
+    EXPECT_FALSE(rig->Shaking());
+    // One shake of about 0.4 s, not a second one: from here on each frame's follow step lands on
+    // the goal and nothing shakes the camera off it again.
+    for (int i = 0; i < 12; ++i) {
+        t.RunFrames(1);
+        ExpectNear({0, 4, -6}, CamPos());
+    }
     EXPECT_TRUE(rig->FovPulsing());
     rig->FovEfekt();  // in the return phase
     t.RunFor(0.5);

@@ -11,6 +11,7 @@
 #include "monetisation/EventVariables.h"
 #include "platform/core/scene_data_error.h"
 #include "platform/input/input.h"
+#include "platform/log/log.h"
 #include "platform/math/quat.h"
 #include "platform/physics/rigid_body.h"
 #include "ragdoll/RagdollController.h"
@@ -50,7 +51,11 @@ std::string RosterScene(const std::string& characters = R"(["Figures/C0", "Figur
 
 class Roster : public ::testing::Test {
    protected:
-    Roster() { Screen::SetSize(1080, 1920); }
+    Roster() {
+        Screen::SetSize(1080, 1920);
+        Log::SetLevel(LogLevel::Warn);  // the screen manager lists every reference this scene leaves out
+    }
+    ~Roster() override { Log::SetLevel(LogLevel::Info); }
 
     void Load() {
         t.world.LoadSceneJson(RosterScene());

@@ -18,7 +18,7 @@ struct ColliderState {
     PhysicsWorld* world = nullptr;  // null once the world is gone
     uint32_t id = 0;
     bool live = false;
-    RigidBody* owner = nullptr;     // the body it is part of, or null while static
+    RigidBody* owner = nullptr;  // the body it is part of, or null while static
 
     // Its own collision object, for a static collider or a trigger (a body's solid colliders
     // are children of the body's shape instead).
@@ -34,7 +34,7 @@ struct ColliderState {
     Vec3 appliedScale{1, 1, 1};
     bool appliedTrigger = false;
     int appliedLayer = -1;
-    Vec3 relativePosition;                  // to its body's object (unscaled frame)
+    Vec3 relativePosition;  // to its body's object (unscaled frame)
     btQuaternion relativeRotation = btQuaternion::getIdentity();
     uint64_t chainVersion = 0;
 };

@@ -75,8 +75,8 @@ bool CollisionRules::ChildShapesCollide(const btCollisionShape* a, const btColli
     return g_active->LayersCollide(a->getUserIndex(), b->getUserIndex());
 }
 
-bool CollisionRules::CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                                      const btCollisionObjectWrapper* w1, int, int index1) {
+bool CollisionRules::CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
+                                      int index0, const btCollisionObjectWrapper* w1, int, int index1) {
     const SimObject* sa = SimOf(w0->getCollisionObject());
     const SimObject* sb = SimOf(w1->getCollisionObject());
     const Collider* a = sa ? sa->ColliderAt(index0) : nullptr;
@@ -84,7 +84,8 @@ bool CollisionRules::CombineMaterials(btManifoldPoint& cp, const btCollisionObje
     if (!a || !b) return false;
     const PhysicsMaterial& ma = a->material;
     const PhysicsMaterial& mb = b->material;
-    cp.m_combinedFriction = PhysicsMaterial::Combined(ma.friction, ma.frictionCombine, mb.friction, mb.frictionCombine);
+    cp.m_combinedFriction =
+        PhysicsMaterial::Combined(ma.friction, ma.frictionCombine, mb.friction, mb.frictionCombine);
     cp.m_combinedRestitution =
         PhysicsMaterial::Combined(ma.bounciness, ma.bounceCombine, mb.bounciness, mb.bounceCombine);
     return false;

@@ -15,7 +15,7 @@ namespace ss::bullet {
 struct SimObject;
 
 class CollisionRules : public btOverlapFilterCallback {
-   public:
+ public:
     static constexpr int kLayerCount = 32;
 
     CollisionRules();
@@ -33,10 +33,10 @@ class CollisionRules : public btOverlapFilterCallback {
     // solid contact needs a dynamic body on one side, and nothing pairs with its own body.
     static bool MayPair(const SimObject& a, const SimObject& b);
 
-   private:
+ private:
     static bool ChildShapesCollide(const btCollisionShape* a, const btCollisionShape* b);
-    static bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
-                                 const btCollisionObjectWrapper* w1, int part1, int index1);
+    static bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0,
+                                 int index0, const btCollisionObjectWrapper* w1, int part1, int index1);
 
     std::array<uint32_t, kLayerCount> masks_;
 };

@@ -30,7 +30,8 @@ void Difference(const std::vector<ContactTracker::Pair>& now, const std::vector<
 }
 
 bool Contains(const std::vector<ContactTracker::Pair>& v, uint64_t key) {
-    auto it = std::lower_bound(v.begin(), v.end(), key, [](const ContactTracker::Pair& p, uint64_t k) { return p.key < k; });
+    auto it = std::lower_bound(v.begin(), v.end(), key,
+                               [](const ContactTracker::Pair& p, uint64_t k) { return p.key < k; });
     return it != v.end() && it->key == key;
 }
 

@@ -17,16 +17,16 @@ class Collider;
 namespace ss::bullet {
 
 class ContactTracker {
-   public:
+ public:
     // Solid colliders closer than this count as touching (Bullet keeps points a little apart).
     static constexpr float kContactOffset = 0.01f;
 
     struct Pair {
-        uint64_t key = 0;  // lower id in the high half
+        uint64_t key = 0;       // lower id in the high half
         Collider* a = nullptr;  // the collider with the lower id
         Collider* b = nullptr;
-        Vec3 point;             // world space, deepest point of the pair
-        float depth = 0;        // its signed distance (negative: overlapping)
+        Vec3 point;       // world space, deepest point of the pair
+        float depth = 0;  // its signed distance (negative: overlapping)
     };
     using IdOf = uint32_t (*)(const Collider&);
 
@@ -44,7 +44,7 @@ class ContactTracker {
     std::vector<Pair> Forget(const Collider& c);
     size_t TouchingCount() const { return touching_.size(); }
 
-   private:
+ private:
     std::vector<Pair> touching_, overlapping_;
     std::vector<Pair> began_, entered_, exited_;
     std::vector<Pair> scratchSolid_, scratchTrigger_;

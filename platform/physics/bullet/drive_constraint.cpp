@@ -11,7 +11,8 @@ btScalar WrapPi(btScalar a) {
 
 }  // namespace
 
-DriveConstraint::DriveConstraint(btRigidBody& a, btRigidBody& b, const btTransform& frameInA, const btTransform& frameInB)
+DriveConstraint::DriveConstraint(btRigidBody& a, btRigidBody& b, const btTransform& frameInA,
+                                 const btTransform& frameInB)
     : btGeneric6DofSpring2Constraint(a, b, frameInA, frameInB, RO_XYZ) {}
 
 void DriveConstraint::getInfo1(btConstraintInfo1* info) {

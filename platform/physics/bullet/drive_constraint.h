@@ -10,7 +10,7 @@
 namespace ss::bullet {
 
 ATTRIBUTE_ALIGNED16(class) DriveConstraint : public btGeneric6DofSpring2Constraint {
-   public:
+ public:
     BT_DECLARE_ALIGNED_ALLOCATOR();
 
     struct Drive {
@@ -21,15 +21,16 @@ ATTRIBUTE_ALIGNED16(class) DriveConstraint : public btGeneric6DofSpring2Constrai
         btScalar maxForce = 0;  // N·m
     };
 
-    DriveConstraint(btRigidBody& a, btRigidBody& b, const btTransform& frameInA, const btTransform& frameInB);
+    DriveConstraint(btRigidBody & a, btRigidBody & b, const btTransform& frameInA,
+                    const btTransform& frameInB);
 
     // Axis 0..2 of the angular part.
     void SetDrive(int axis, const Drive& drive) { drives_[axis] = drive; }
 
-    void getInfo1(btConstraintInfo1* info) override;
-    void getInfo2(btConstraintInfo2* info) override;
+    void getInfo1(btConstraintInfo1 * info) override;
+    void getInfo2(btConstraintInfo2 * info) override;
 
-   private:
+ private:
     Drive drives_[3];
     int baseRows_ = 0;
 };

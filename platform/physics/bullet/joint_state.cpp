@@ -61,8 +61,8 @@ bool DriveOn(const JointDrive& d) { return d.positionSpring > 0 || d.positionDam
 
 }  // namespace
 
-void JointState::Build(const ConfigurableJoint& joint, RigidBody& own, const BodyState& ownState, RigidBody& other,
-                       const BodyState& otherState) {
+void JointState::Build(const ConfigurableJoint& joint, RigidBody& own, const BodyState& ownState,
+                       RigidBody& other, const BodyState& otherState) {
     const btTransform jointInOwn(JointAxes(joint.axis, joint.secondaryAxis),
                                  ToBt(Scale(joint.anchor, joint.GetTransform().LossyScale())));
     const btTransform ownWorld = ToBt(ownState.ObjectPose());
@@ -76,8 +76,8 @@ void JointState::Build(const ConfigurableJoint& joint, RigidBody& own, const Bod
     frameInConnected = jointInOther;
     comBody = ownState.com;
     comConnected = otherState.com;
-    constraint = std::make_unique<DriveConstraint>(*otherState.rb, *ownState.rb, Shifted(jointInOther, comConnected),
-                                                   Shifted(jointInOwn, comBody));
+    constraint = std::make_unique<DriveConstraint>(
+        *otherState.rb, *ownState.rb, Shifted(jointInOther, comConnected), Shifted(jointInOwn, comBody));
     for (int i = 0; i < 3; ++i) {
         constraint->setLimit(i, 0, 0);
         constraint->setParam(BT_CONSTRAINT_STOP_ERP, kAnchorErp, i);
@@ -96,7 +96,8 @@ void JointState::Build(const ConfigurableJoint& joint, RigidBody& own, const Bod
 bool JointState::NeedsRebuild(const ConfigurableJoint& joint) const {
     return joint.connectedBody != connected || joint.anchor != builtAnchor || joint.axis != builtAxis ||
            joint.secondaryAxis != builtSecondary || joint.autoConfigureConnectedAnchor != builtAuto ||
-           (!builtAuto && joint.connectedAnchor != builtConnectedAnchor) || joint.enableCollision != builtCollision;
+           (!builtAuto && joint.connectedAnchor != builtConnectedAnchor) ||
+           joint.enableCollision != builtCollision;
 }
 
 void JointState::RefreshFrames(Vec3 bodyCom, Vec3 connectedCom) {
@@ -127,7 +128,8 @@ void JointState::ApplyAxis(int i, const JointSettings& s) {
     const int dof = 3 + i;
     float lo = 0, hi = 0;
     switch (s.motion[i]) {
-        case JointMotion::Locked: break;
+        case JointMotion::Locked:
+            break;
         case JointMotion::Free:  // Bullet reads a low limit above the high one as free
             lo = 1;
             hi = -1;
@@ -146,8 +148,8 @@ void JointState::ApplyAxis(int i, const JointSettings& s) {
     }
     constraint->setLimit(dof, lo, hi);
 
-    const float bounce = i == 0 ? std::max(s.lowX.bounciness, s.highX.bounciness)
-                                : (i == 1 ? s.limitY : s.limitZ).bounciness;
+    const float bounce =
+        i == 0 ? std::max(s.lowX.bounciness, s.highX.bounciness) : (i == 1 ? s.limitY : s.limitZ).bounciness;
     constraint->setBounce(dof, std::clamp(bounce, 0.0f, 1.0f));
     if (LimitSpringOf(s, i).spring <= 0) {
         constraint->setParam(BT_CONSTRAINT_STOP_ERP, kHardLimitErp, dof);
@@ -167,7 +169,8 @@ void JointState::ApplyAxis(int i, const JointSettings& s) {
 void JointState::ApplySoftLimits(const JointSettings& s, float dt) {
     if (dt <= 0) return;
     bool any = false;
-    for (int i = 0; i < 3; ++i) any = any || (s.motion[i] == JointMotion::Limited && LimitSpringOf(s, i).spring > 0);
+    for (int i = 0; i < 3; ++i)
+        any = any || (s.motion[i] == JointMotion::Limited && LimitSpringOf(s, i).spring > 0);
     if (!any) return;
     constraint->calculateTransforms();
     const btRigidBody& a = constraint->getRigidBodyA();
@@ -178,7 +181,8 @@ void JointState::ApplySoftLimits(const JointSettings& s, float dt) {
         // A spring-damper limit as the solver's error reduction and softness for the joint's
         // inertia about this axis, the same mapping the drives use.
         const btVector3 ax = constraint->getAxis(i);
-        const btScalar invI = ax.dot(a.getInvInertiaTensorWorld() * ax) + ax.dot(b.getInvInertiaTensorWorld() * ax);
+        const btScalar invI =
+            ax.dot(a.getInvInertiaTensorWorld() * ax) + ax.dot(b.getInvInertiaTensorWorld() * ax);
         if (invI <= SIMD_EPSILON) continue;
         const float k = ls.spring, c = std::max(0.0f, ls.damper);
         const float hk = dt * k;

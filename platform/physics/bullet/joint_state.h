@@ -23,7 +23,7 @@ struct BodyState;
 struct JointState {
     PhysicsWorld* world = nullptr;  // null once the world is gone
     bool live = false;
-    bool warned = false;            // a missing body was logged once
+    bool warned = false;  // a missing body was logged once
 
     std::unique_ptr<DriveConstraint> constraint;
     bool inWorld = false;
@@ -31,7 +31,7 @@ struct JointState {
     RigidBody* connected = nullptr;  // as built: the connected body (Bullet's A)
     btTransform frameInBody = btTransform::getIdentity();       // joint frame, object space
     btTransform frameInConnected = btTransform::getIdentity();  // the same frame at creation
-    Vec3 comBody, comConnected;      // centres of mass the Bullet frames were made with
+    Vec3 comBody, comConnected;  // centres of mass the Bullet frames were made with
 
     // What the constraint was built from; a change remakes it.
     Vec3 builtAnchor, builtAxis, builtSecondary, builtConnectedAnchor;
@@ -50,7 +50,7 @@ struct JointState {
     void Apply(const ConfigurableJoint& joint, float dt);
     bool NeedsRebuild(const ConfigurableJoint& joint) const;
 
-   private:
+ private:
     void ApplyAxis(int axis, const JointSettings& s);
     void ApplySoftLimits(const JointSettings& s, float dt);
     btVector3 equilibrium_{0, 0, 0};

@@ -41,16 +41,21 @@ std::unique_ptr<btCollisionShape> ShapeFactory::Make(const ColliderShape& s, Vec
             return box;
         }
         case ColliderShape::Kind::Sphere:
-            return std::make_unique<btSphereShape>(std::max(0.0f, s.radius * std::max({scale.x, scale.y, scale.z})));
+            return std::make_unique<btSphereShape>(
+                std::max(0.0f, s.radius * std::max({scale.x, scale.y, scale.z})));
         case ColliderShape::Kind::Capsule: {
             const CapsuleSize c = ScaledCapsule(s, scale);
             switch (std::clamp(s.axis, 0, 2)) {
-                case 0: return std::make_unique<btCapsuleShapeX>(c.radius, c.cylinder);
-                case 2: return std::make_unique<btCapsuleShapeZ>(c.radius, c.cylinder);
-                default: return std::make_unique<btCapsuleShape>(c.radius, c.cylinder);
+                case 0:
+                    return std::make_unique<btCapsuleShapeX>(c.radius, c.cylinder);
+                case 2:
+                    return std::make_unique<btCapsuleShapeZ>(c.radius, c.cylinder);
+                default:
+                    return std::make_unique<btCapsuleShape>(c.radius, c.cylinder);
             }
         }
-        case ColliderShape::Kind::Plane: return nullptr;
+        case ColliderShape::Kind::Plane:
+            return nullptr;
     }
     return nullptr;
 }
@@ -74,7 +79,8 @@ float ShapeFactory::Volume(const ColliderShape& s, Vec3 scale) {
             const CapsuleSize c = ScaledCapsule(s, scale);
             return kPi * c.radius * c.radius * (c.cylinder + 4.0f / 3.0f * c.radius);
         }
-        case ColliderShape::Kind::Plane: return 0;
+        case ColliderShape::Kind::Plane:
+            return 0;
     }
     return 0;
 }

@@ -9,7 +9,7 @@
 namespace ss::bullet {
 
 class ShapeFactory {
-   public:
+ public:
     // A shape centred on its own origin (the caller places it at shape.center), sized by the
     // absolute scale of its object. Null for a plane, which only a static collider can be.
     static std::unique_ptr<btCollisionShape> Make(const ColliderShape& shape, Vec3 scale);

@@ -13,13 +13,13 @@ class RigidBody;
 namespace ss::bullet {
 
 struct SimObject {
-    RigidBody* body = nullptr;      // the body it moves with; null for a static collider
-    Collider* collider = nullptr;   // the one collider it is; null for a body's own shape
+    RigidBody* body = nullptr;                         // the body it moves with; null for a static collider
+    Collider* collider = nullptr;                      // the one collider it is; null for a body's own shape
     const std::vector<Collider*>* children = nullptr;  // a body's shape colliders by child index
-    uint32_t layerBits = 0;         // layers of the colliders in it
-    uint32_t collidesWith = 0;      // layers allowed to touch it, from the layer matrix
+    uint32_t layerBits = 0;                            // layers of the colliders in it
+    uint32_t collidesWith = 0;                         // layers allowed to touch it, from the layer matrix
     bool trigger = false;
-    bool dynamic = false;           // a body that moves under forces (not kinematic)
+    bool dynamic = false;  // a body that moves under forces (not kinematic)
 
     // The collider a contact point on this object belongs to; Bullet gives compound children
     // by index and -1 for a plain shape.

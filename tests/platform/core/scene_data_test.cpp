@@ -178,6 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SceneDataErrors,
     ::testing::Values(
         BadCase{"malformed", R"({"objects": [)", {"malformed JSON"}},
+        BadCase{"number_overflow", R"({"objects":[{"name":"A","components":[{"type":"Holder","speed":1e999}]}]})",
+                {"malformed JSON"}},
         BadCase{"unknown_class", R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Nope"}]}]}]})",
                 {"A/B", "unknown class 'Nope'"}},
         BadCase{"unknown_field", R"({"objects":[{"name":"A","components":[{"type":"Holder","numbr":1}]}]})",

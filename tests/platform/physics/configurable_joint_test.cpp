@@ -11,7 +11,7 @@ namespace ss::test {
 namespace {
 
 class PhysicsJoint : public PhysicsFixture {
-   protected:
+ protected:
     // A kinematic post at the origin and a 1 m arm reaching along +x from it, hinged at the
     // post by a joint whose linear axes are pinned.
     struct Rig {
@@ -97,7 +97,8 @@ TEST_F(PhysicsJoint, AngularMotionsHoldTheArmAgainstGravity) {
         {JointMotion::Free, 0, {}, -91, -89},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.motion) << " " << c.limit << " " << c.limitSpring.spring);
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.motion) << " " << c.limit << " " << c.limitSpring.spring);
         Rig rig = Arm(2);
         rig.joint->angularXMotion = JointMotion::Locked;
         rig.joint->angularYMotion = JointMotion::Locked;

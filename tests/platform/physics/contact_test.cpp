@@ -12,7 +12,7 @@ namespace ss::test {
 namespace {
 
 class PhysicsContact : public PhysicsFixture {
-   protected:
+ protected:
     // Highest centre height the ball reaches after its first bounce.
     float ReboundPeak(RigidBody& ball, int steps) {
         bool bounced = false;
@@ -51,8 +51,10 @@ TEST_F(PhysicsContact, MaterialsCombineByTheStrongerRule) {
         float b;
         C ruleB;
         float expected;
-    } cases[] = {{0.2f, C::Average, 0.6f, C::Average, 0.4f}, {0.2f, C::Minimum, 0.6f, C::Average, 0.2f},
-                 {0.2f, C::Average, 0.6f, C::Multiply, 0.12f}, {0.2f, C::Multiply, 0.6f, C::Maximum, 0.6f},
+    } cases[] = {{0.2f, C::Average, 0.6f, C::Average, 0.4f},
+                 {0.2f, C::Minimum, 0.6f, C::Average, 0.2f},
+                 {0.2f, C::Average, 0.6f, C::Multiply, 0.12f},
+                 {0.2f, C::Multiply, 0.6f, C::Maximum, 0.6f},
                  {0.9f, C::Minimum, 0.3f, C::Multiply, 0.27f}};
     for (const auto& c : cases) {
         EXPECT_NEAR(c.expected, PhysicsMaterial::Combined(c.a, c.ruleA, c.b, c.ruleB), 1e-6f);

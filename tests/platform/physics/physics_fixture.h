@@ -21,7 +21,7 @@ namespace ss::test {
 
 // Writes every physics callback it gets as "<kind> <other object>", with the step it came in.
 class CallbackLog : public Behaviour {
-   public:
+ public:
     struct Entry {
         std::string text;
         uint64_t step;
@@ -48,12 +48,12 @@ class CallbackLog : public Behaviour {
         return out;
     }
 
-   private:
+ private:
     void Add(std::string text) { entries.push_back({std::move(text), Time::PhysicsStepCount()}); }
 };
 
 class PhysicsFixture : public ::testing::Test {
-   protected:
+ protected:
     static constexpr float kStep = 0.02f;
 
     World world;

@@ -63,7 +63,8 @@ TEST_F(PhysicsSceneData, AFigureIsDescribedEntirelyInData) {
     EXPECT_LT(Angle(Quat::Euler(0, 0, 20), spine->targetRotation), 1e-3f);
     auto* floor = world.Find("Floor")->GetComponent<BoxCollider>();
     EXPECT_EQ(PhysicsMaterial::Combine::Maximum, floor->material.bounceCombine);
-    EXPECT_EQ(CapsuleCollider::Direction::X, world.Find("Figure/Hips")->GetComponent<CapsuleCollider>()->direction);
+    EXPECT_EQ(CapsuleCollider::Direction::X,
+              world.Find("Figure/Hips")->GetComponent<CapsuleCollider>()->direction);
 
     // It simulates: the figure falls onto the floor and rests on it, joints holding.
     for (int i = 0; i < 300; ++i) world.Frame(0.01);
@@ -94,8 +95,10 @@ TEST_F(PhysicsSceneData, BadPhysicsDataStopsTheLoadNamingObjectAndField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.components);
-        const std::string scene = std::string(R"({"objects": [{"name": "Other", "components": [{"type": "RigidBody"}]},
-            {"name": "Figure", "children": [{"name": "Arm", "components": [)") + c.components + "]}]}]}";
+        const std::string scene =
+            std::string(R"({"objects": [{"name": "Other", "components": [{"type": "RigidBody"}]},
+            {"name": "Figure", "children": [{"name": "Arm", "components": [)") +
+            c.components + "]}]}]}";
         try {
             world.LoadSceneJson(scene, "figure.json");
             ADD_FAILURE() << "loaded";

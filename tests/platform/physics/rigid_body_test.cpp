@@ -179,7 +179,9 @@ TEST_F(PhysicsBody, FrozenPositionsHoldAlongWorldAxes) {
     const struct {
         Freeze freeze;
         Vec3 moves;  // 1 where the body may move
-    } cases[] = {{Freeze::PositionX, {0, 1, 1}}, {Freeze::PositionX | Freeze::PositionY, {0, 0, 1}}, {Freeze::Position, {0, 0, 0}}};
+    } cases[] = {{Freeze::PositionX, {0, 1, 1}},
+                 {Freeze::PositionX | Freeze::PositionY, {0, 0, 1}},
+                 {Freeze::Position, {0, 0, 0}}};
     for (const auto& c : cases) {
         RigidBody& body = Ball("Ball", {1, 2, 3});
         body.SetVelocity({5, 5, 5});
@@ -215,8 +217,10 @@ TEST_F(PhysicsBody, KinematicBodyMovedByCodePushesADynamicOne) {
         const float speed = 2;
         for (int i = 1; i <= 50; ++i) {
             const Vec3 to{speed * kStep * i, 0, 0};
-            if (how == Move::Transform) pusher.GetTransform().SetPosition(to);
-            else kinematic.MovePosition(to);
+            if (how == Move::Transform)
+                pusher.GetTransform().SetPosition(to);
+            else
+                kinematic.MovePosition(to);
             Step();
             // The kinematic body goes exactly where it is sent, whatever it meets.
             ExpectVecNear(to, kinematic.Position(), 1e-4f);
@@ -248,7 +252,8 @@ TEST_F(PhysicsBody, ATransformPlacedByCodeMovesADynamicBodyAndKeepsItsVelocity) 
     Step();
     ExpectVecNear({5 + 2 * kStep, 15, 5}, body.Position(), 1e-4f);
     // No jump is drawn across a placement.
-    ExpectVecNear(body.InterpolatedPose(1).position, body.InterpolatedPose(0).position + Vec3{kStep, 0, 0}, 1e-4f);
+    ExpectVecNear(body.InterpolatedPose(1).position, body.InterpolatedPose(0).position + Vec3{kStep, 0, 0},
+                  1e-4f);
 }
 
 TEST_F(PhysicsBody, InterpolatedPoseBlendsTheLastTwoSteps) {
@@ -262,7 +267,8 @@ TEST_F(PhysicsBody, InterpolatedPoseBlendsTheLastTwoSteps) {
     ExpectVecNear(before, body.InterpolatedPose(0).position, 1e-5f);
     ExpectVecNear(after, body.InterpolatedPose(1).position, 1e-5f);
     ExpectVecNear((before + after) * 0.5f, body.InterpolatedPose(0.5f).position, 1e-5f);
-    ExpectSameRotation(Slerp(turnBefore, body.Rotation(), 0.25f), body.InterpolatedPose(0.25f).rotation, 1e-4f);
+    ExpectSameRotation(Slerp(turnBefore, body.Rotation(), 0.25f), body.InterpolatedPose(0.25f).rotation,
+                       1e-4f);
 }
 
 TEST_F(PhysicsBody, ASleepingBodyStaysPutUntilWokenOrTouched) {

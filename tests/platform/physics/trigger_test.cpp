@@ -6,7 +6,7 @@ namespace ss::test {
 namespace {
 
 class PhysicsTrigger : public PhysicsFixture {
-   protected:
+ protected:
     // A static trigger box around the origin with a log on it.
     CallbackLog& Volume(Vec3 size = {2, 2, 2}) {
         Object& o = Make("Volume", {0, 0, 0});
@@ -57,7 +57,8 @@ TEST_F(PhysicsTrigger, EnterStaysEveryStepThenExitOnBothSides) {
 
 TEST_F(PhysicsTrigger, AnOverlappingColliderThatLeavesGivesOneExitAtOnce) {
     enum class Leave { DisableCollider, DeactivateObject, DestroyObject, DisableTrigger };
-    for (Leave how : {Leave::DisableCollider, Leave::DeactivateObject, Leave::DestroyObject, Leave::DisableTrigger}) {
+    for (Leave how :
+         {Leave::DisableCollider, Leave::DeactivateObject, Leave::DestroyObject, Leave::DisableTrigger}) {
         SCOPED_TRACE(static_cast<int>(how));
         CallbackLog& volume = Volume();
         RigidBody& glider = Glider(0, 0);
@@ -66,10 +67,18 @@ TEST_F(PhysicsTrigger, AnOverlappingColliderThatLeavesGivesOneExitAtOnce) {
         ASSERT_EQ(3, volume.Count("stay Glider"));
 
         switch (how) {
-            case Leave::DisableCollider: glider.GetComponent<SphereCollider>()->SetEnabled(false); break;
-            case Leave::DeactivateObject: glider.GetObject().SetActive(false); break;
-            case Leave::DestroyObject: world.Destroy(glider.GetObject()); break;
-            case Leave::DisableTrigger: volume.GetComponent<BoxCollider>()->SetEnabled(false); break;
+            case Leave::DisableCollider:
+                glider.GetComponent<SphereCollider>()->SetEnabled(false);
+                break;
+            case Leave::DeactivateObject:
+                glider.GetObject().SetActive(false);
+                break;
+            case Leave::DestroyObject:
+                world.Destroy(glider.GetObject());
+                break;
+            case Leave::DisableTrigger:
+                volume.GetComponent<BoxCollider>()->SetEnabled(false);
+                break;
         }
         if (how == Leave::DestroyObject) Step();  // destroys land at the end of the frame
         EXPECT_EQ(1, volume.Count("exit Glider"));

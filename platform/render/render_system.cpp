@@ -1,0 +1,58 @@
+#include "platform/render/render_system.h"
+
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+#include "platform/render/camera_component.h"
+
+namespace ss {
+
+RenderSystem::RenderSystem() = default;
+
+RenderSystem::~RenderSystem() {
+    // The nets' meshes go before the library and the renderers; all of them before the context.
+    builder_.ReleaseMeshes();
+}
+
+bool RenderSystem::Init() {
+    ready_ = renderer_.Init() && painter_.Init();
+    if (!ready_) Log::Warn("RenderSystem: the renderer is unavailable, nothing will be drawn");
+    return ready_;
+}
+
+void RenderSystem::SetViewport(int width, int height) {
+    const bool reshaped = width_ > 0 && height_ > 0 && width * height_ != height * width_;
+    width_ = width;
+    height_ = height;
+    if (!reshaped || width <= 0 || height <= 0 || !World::Exists()) return;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    for (CameraComponent* camera : World::Current().FindComponents<CameraComponent>(true)) camera->FitToAspect(aspect);
+}
+
+void RenderSystem::Draw(float alpha) {
+    if (!ready_ || width_ <= 0 || height_ <= 0) return;
+    Prepare(alpha);
+    Submit();
+}
+
+void RenderSystem::Prepare(float alpha) {
+    const World& world = World::Current();
+    builder_.Build(world, alpha, static_cast<float>(width_) / static_cast<float>(height_), meshes_, frame_);
+    painter_.Begin(width_, height_);
+    uiGraphics_ = uiModel_.Paint(world, painter_);
+    // The overlay shows the frame before this one: this frame's calls are not made yet.
+    overlay_.Record(Time::UnscaledDeltaTime(), world.PhysicsStepsLastFrame(), DrawCalls());
+    overlay_.Paint(painter_);
+    prepared_ = true;
+}
+
+void RenderSystem::Submit() {
+    if (!prepared_) return;
+    renderer_.Render(frame_, width_, height_);
+    painter_.End();
+    prepared_ = false;
+}
+
+void RenderSystem::SceneUnloading() { builder_.ReleaseMeshes(); }
+
+}  // namespace ss

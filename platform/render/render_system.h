@@ -1,0 +1,76 @@
+#pragma once
+// Draws the running scene in windowed runs: the 3D frame (see SceneFrameBuilder), then the UI
+// model on top (see UiModelPainter), then the developer's frame overlay. The World calls Draw
+// once per frame, after OnAfterFrame, with alpha between the last two physics steps.
+//
+// Create it only with a GL context, then Init and SetViewport before the first frame:
+//   RenderSystem& render = world.GetSystem<RenderSystem>();
+//   render.Init();
+//   render.SetViewport(window.Width(), window.Height());
+// Headless runs never create it. The context must outlive it (it goes with the World).
+//
+// The 3D scene fills the whole viewport (the cameras' aspect fit keeps the framing); the UI
+// canvas is letterboxed inside it. A change of the viewport's shape refits every camera's field
+// of view. Main thread only.
+#include <memory>
+
+#include "platform/core/engine_system.h"
+#include "platform/render/frame_overlay.h"
+#include "platform/render/mesh_library.h"
+#include "platform/render/render_frame.h"
+#include "platform/render/render_stats.h"
+#include "platform/render/renderer3d.h"
+#include "platform/render/scene_frame_builder.h"
+#include "platform/render/ui_model_painter.h"
+#include "platform/render/ui_painter.h"
+
+namespace ss {
+
+class RenderSystem : public EngineSystem {
+   public:
+    RenderSystem();
+    ~RenderSystem() override;
+
+    // Builds shaders, buffers and fonts on the current context. False (logged) when it cannot;
+    // Draw then does nothing.
+    bool Init();
+    bool Ready() const { return ready_; }
+    // Framebuffer pixels the next frames are drawn into (the window's drawable size).
+    void SetViewport(int width, int height);
+    int ViewportWidth() const { return width_; }
+    int ViewportHeight() const { return height_; }
+
+    void Draw(float alpha) override;
+    void SceneUnloading() override;
+
+    // The two halves of Draw. Prepare is the CPU side (walking the scene, building the frame and
+    // recording the UI; it may create meshes and upload the nets); Submit hands it all to GL.
+    void Prepare(float alpha);
+    void Submit();
+
+    // What the last Prepare built.
+    const RenderFrame& Frame() const { return frame_; }
+    const SceneFrameBuilder::Counts& SceneCounts() const { return builder_.LastCounts(); }
+    int UiGraphics() const { return uiGraphics_; }
+    // What the last Submit cost.
+    const RenderStats& SceneStats() const { return renderer_.Stats(); }
+    const RenderStats& UiStats() const { return painter_.Stats(); }
+    int DrawCalls() const { return renderer_.Stats().drawCalls + painter_.Stats().drawCalls; }
+
+    FrameOverlay& Overlay() { return overlay_; }
+
+   private:
+    Renderer3D renderer_;
+    UiPainter painter_;
+    MeshLibrary meshes_;
+    SceneFrameBuilder builder_;
+    UiModelPainter uiModel_;
+    FrameOverlay overlay_;
+    RenderFrame frame_;
+    int width_ = 0, height_ = 0;
+    int uiGraphics_ = 0;
+    bool ready_ = false;
+    bool prepared_ = false;
+};
+
+}  // namespace ss
