@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "app/headless_runner.h"
 #include "app/input_script.h"
 #include "app/options.h"
 #include "app/report.h"
+#include "app/windowed_runner.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/scene_data_error.h"
 #include "platform/core/settings.h"
 #include "platform/core/world.h"
@@ -18,6 +21,9 @@
 #include "platform/log/log.h"
 #include "platform/math/random.h"
 #include "platform/prefs/prefs.h"
+#include "platform/sdk/sdk_services.h"
+#include "platform/render/render_system.h"
+#include "platform/render/window.h"
 #include "platform/ui/event_system.h"
 
 namespace ss {
@@ -71,16 +77,31 @@ int RunApp(int argc, char** argv) {
         script = std::move(*events);
     }
 
+    const bool wantsScreenshot = !opts.screenshotFile.empty();
+    if (opts.headless && wantsScreenshot) return Usage("--screenshot needs a window, not --headless");
     bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     if (!opts.headless && !hasDisplay) {
         if (opts.windowRequested) return Usage("--window needs a display");
+        if (wantsScreenshot) return Usage("--screenshot needs a display");
         Log::Info("no display: running headless for ", opts.seconds, " s");
         opts.headless = true;
     }
+    // The window comes before the World so its GL context outlives the renderer the World owns.
+    std::unique_ptr<Window> window;
     if (!opts.headless) {
-        // The windowed front end is not in this build yet: run headless instead.
-        Log::Info("windowed mode is not available yet: running headless");
-        opts.headless = true;
+        WindowOptions windowOptions;
+        windowOptions.width = opts.windowWidth;
+        windowOptions.height = opts.windowHeight;
+        windowOptions.fullscreen = opts.fullscreen;
+        window = Window::Create(windowOptions);
+        if (!window) {
+            if (opts.windowRequested || wantsScreenshot) {
+                std::fprintf(stderr, "somersault: cannot open a window\n");
+                return 1;
+            }
+            Log::Info("no window could be opened: running headless for ", opts.seconds, " s");
+            opts.headless = true;
+        }
     }
 
     std::string dataDir = opts.dataDir.empty() ? Prefs::DefaultDataDir() : opts.dataDir;
@@ -88,17 +109,31 @@ int RunApp(int argc, char** argv) {
     PrefStore store;
     store.Open(dataDir + "/" + Prefs::kFileName);  // falls back to memory, with a log line
     Prefs::Use(&store);
+    SdkServices::SetDataDir(dataDir);
     Random::Seed(opts.seed);
 
     int status = 0;
     try {
         World world;
         world.SetContentRoot(contentDir);
-        Screen::SetSize(1080, 1920);
         world.GetSystem<EventSystem>();
-        world.LoadScene(0);
-        HeadlessRunner runner(world, opts, std::move(script));
-        uint64_t frames = runner.Run();
+        uint64_t frames = 0;
+        if (window) {
+            Screen::SetSize(window->Width(), window->Height());
+            RenderSystem& render = world.GetSystem<RenderSystem>();
+            render.Init();
+            render.SetViewport(window->Width(), window->Height());
+            if (!opts.mute) world.GetSystem<AudioSystem>().OpenDevice();
+            world.LoadScene(0);
+            WindowedRunner runner(*window, world, opts, std::move(script));
+            frames = runner.Run();
+            status = runner.Status();
+        } else {
+            Screen::SetSize(1080, 1920);
+            world.LoadScene(0);
+            HeadlessRunner runner(world, opts, std::move(script));
+            frames = runner.Run();
+        }
         if (!opts.reportFile.empty()) {
             std::string text = BuildReport(world, frames).dump(2) + "\n";
             if (opts.reportFile == "-") {

@@ -3,6 +3,7 @@
 
 #include "app/input_script.h"
 #include "app/options.h"
+#include "app/script_player.h"
 
 namespace ss {
 
@@ -13,15 +14,13 @@ class World;
 class HeadlessRunner {
    public:
     HeadlessRunner(World& world, const Options& options, std::vector<ScriptEvent> script)
-        : world_(world), options_(options), script_(std::move(script)) {}
+        : world_(world), options_(options), script_(world, std::move(script)) {}
     uint64_t Run();
 
    private:
-    void Deliver(const ScriptEvent& e);
     World& world_;
     const Options& options_;
-    std::vector<ScriptEvent> script_;
-    std::vector<std::string> keysToRelease_;
+    ScriptPlayer script_;
 };
 
 }  // namespace ss

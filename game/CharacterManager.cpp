@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "game/CharacterMenuValues.h"
 #include "game/PrefManager.h"
 #include "monetisation/EventVariables.h"
 #include "platform/core/data_check.h"
@@ -43,12 +42,6 @@ void SetHipsKinematic(RagdollController* ragdoll, bool kinematic) {
     if (ragdoll && ragdoll->m_Hips) ragdoll->m_Hips->isKinematic = kinematic;
 }
 }  // namespace
-
-SS_REGISTER(CharacterMenuValues, Behaviour) {
-    c.Field("jumpVal", &CharacterMenuValues::jumpVal);
-    c.Field("rotateVal", &CharacterMenuValues::rotateVal);
-    c.Field("price", &CharacterMenuValues::price);
-}
 
 SS_REGISTER(CharacterManager, Behaviour) {
     c.Field("m_Characters", &CharacterManager::m_Characters);

@@ -143,7 +143,9 @@ void World::Destroy(Component& component) {
 }
 
 World::CallbackScope::~CallbackScope() {
-    if (--world.callbackDepth_ == 0 && !world.inFrame_) world.FlushDestroys();
+    if (--world.callbackDepth_ != 0 || world.inFrame_) return;
+    world.FlushDestroys();
+    if (world.requestedScene_ >= 0) world.ApplySceneLoad(world.requestedScene_);
 }
 
 void World::KeepAcrossLoads(Object& object) {
@@ -488,7 +490,7 @@ std::string World::ScenePath(int index) const {
 }
 
 void World::LoadScene(int index) {
-    if (inFrame_) requestedScene_ = index;
+    if (inFrame_ || callbackDepth_ > 0) requestedScene_ = index;
     else ApplySceneLoad(index);
 }
 

@@ -77,7 +77,8 @@ class World {
     void SetContentRoot(std::string dir) { contentRoot_ = std::move(dir); }
     const std::string& ContentRoot() const { return contentRoot_; }
     std::string ScenePath(int index) const;
-    // Requested during a frame: applied at its end. Outside a frame: at once.
+    // Requested during a frame: applied at its end. Outside a frame: at once, or when the
+    // callbacks that asked for it (a scene's creation, say) have returned.
     void LoadScene(int index);
     // Loads scene data from a file or an in-memory document (tests); throws SceneDataError.
     void LoadSceneFile(const std::string& path, int index = -1);

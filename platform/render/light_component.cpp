@@ -7,7 +7,7 @@ namespace ss {
 
 SS_REGISTER(LightComponent, Component) {
     Registry::AddEnumNames(typeid(LightType), {{"Directional", 0}, {"Point", 1}});
-    c.Field("type", &LightComponent::type);
+    c.Field("lightType", &LightComponent::lightType);
     c.Field("color", &LightComponent::color);
     c.Field("intensity", &LightComponent::intensity);
     c.Field("range", &LightComponent::range);
@@ -15,7 +15,7 @@ SS_REGISTER(LightComponent, Component) {
 
 Light LightComponent::ToLight(Vec3 position, Quat rotation) const {
     Light light;
-    light.type = type;
+    light.type = lightType;
     light.position = position;
     light.direction = rotation * Vec3::Forward();
     light.color = color;

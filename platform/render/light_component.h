@@ -11,7 +11,7 @@ namespace ss {
 
 class LightComponent : public Component {
    public:
-    LightType type = LightType::Directional;
+    LightType lightType = LightType::Directional;
     Color color = Color::White();
     float intensity = 1.0f;
     float range = 10.0f;  // point lights, metres

@@ -113,7 +113,7 @@ void SceneFrameBuilder::Walk(const Object& object, const InterpolatedPoses::Pose
             for (const ParticleEmitter::Particle& p : emitter->Particles())
                 frame.billboards.push_back({p.position, emitter->size, emitter->ColorOf(p), emitter->round});
         } else if (const auto* net = dynamic_cast<const TrampolineNet*>(c)) {
-            AddNet(*net, frame);
+            AddNet(*net);
         }
     }
     for (const Object* child : object.Children())
@@ -128,7 +128,7 @@ SceneFrameBuilder::NetMesh& SceneFrameBuilder::NetFor(const TrampolineNet& net) 
     return *nets_.back();
 }
 
-void SceneFrameBuilder::AddNet(const TrampolineNet& net, RenderFrame& frame) {
+void SceneFrameBuilder::AddNet(const TrampolineNet& net) {
     if (!net.HasGrid()) return;  // scene data was checked; a grid changed at runtime waits until it fits
     NetMesh& n = NetFor(net);
     if (!n.mesh || n.columns != net.columns || n.rows != net.rows) {

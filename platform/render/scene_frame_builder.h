@@ -52,7 +52,7 @@ class SceneFrameBuilder {
     };
 
     void Walk(const Object& object, const InterpolatedPoses::Pose& pose, MeshLibrary& meshes, RenderFrame& frame);
-    void AddNet(const TrampolineNet& net, RenderFrame& frame);
+    void AddNet(const TrampolineNet& net);
     NetMesh& NetFor(const TrampolineNet& net);
 
     InterpolatedPoses poses_;

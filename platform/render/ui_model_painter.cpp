@@ -86,7 +86,8 @@ Affine2 CanvasToPainter(const Canvas& canvas, const UiPainter& painter) {
 void PaintCaret(UiPainter& painter, float x, float top, float height, Color color) {
     if (std::fmod(Time::RealTime(), 2.0 * UiModelPainter::kCaretBlinkSeconds) >= UiModelPainter::kCaretBlinkSeconds)
         return;
-    const float width = std::max(3.0f, height * 0.07f);
+    // At least two window pixels wide, so it shows on the smallest window too.
+    const float width = std::max(2.0f / painter.Mapping().Scale(), height * 0.07f);
     painter.DrawRect({x + width * 0.5f, top, width, height}, color);
 }
 

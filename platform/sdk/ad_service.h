@@ -121,6 +121,7 @@ class AdService {
 
     // ---- developer panel ----
     static void ShowMediationDebugger();
+    static void HideMediationDebugger();
     static bool MediationDebuggerShowing();
     // One line per format: ad unit and state.
     static std::vector<std::string> DescribeState();

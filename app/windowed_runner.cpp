@@ -1,0 +1,48 @@
+#include "app/windowed_runner.h"
+
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/render/frame_pacer.h"
+#include "platform/render/render_system.h"
+#include "platform/render/screenshot.h"
+#include "platform/render/window.h"
+#include "platform/render/window_input.h"
+
+namespace ss {
+
+uint64_t WindowedRunner::Run() {
+    RenderSystem& render = world_.GetSystem<RenderSystem>();
+    WindowInput input(window_);
+    FramePacer pacer;
+    const bool screenshot = !options_.screenshotFile.empty();
+    uint64_t frames = 0;
+    while (!Application::QuitRequested()) {
+        const double dt = pacer.BeginFrame();
+        if (!window_.PollEvents([&](const SDL_Event& e) { input.Handle(e); })) break;
+        if (window_.Resized()) {
+            Screen::SetSize(window_.Width(), window_.Height());
+            render.SetViewport(window_.Width(), window_.Height());
+        }
+        // Events due by the end of this frame arrive in it.
+        script_.DeliverDue(Time::RealTime() + dt);
+        world_.Frame(dt);
+        ++frames;
+        input.FollowFocus();
+        if (Input::GetKeyDown("F3")) render.Overlay().Toggle();
+
+        // The frame just drawn is still in the back buffer: read it before it is shown.
+        if (screenshot && Time::RealTime() >= options_.screenshotAt) {
+            const Screenshot shot = Screenshot::Capture(window_.Width(), window_.Height());
+            status_ = shot.SavePng(options_.screenshotFile) ? 0 : 1;
+            if (status_ == 0) Log::Info("screenshot of frame ", frames, " written to ", options_.screenshotFile);
+            break;
+        }
+        window_.Present();
+        pacer.WaitForNextFrame(Application::TargetFrameRate());
+    }
+    return frames;
+}
+
+}  // namespace ss
