@@ -12,6 +12,12 @@
 
 namespace ss {
 
+namespace {
+// Until the game asks for a rate, a phone's: vsync may be off or missing (Xvfb has none), and an
+// unpaced loop would only burn the battery.
+constexpr int kDefaultFrameRate = 60;
+}  // namespace
+
 uint64_t WindowedRunner::Run() {
     RenderSystem& render = world_.GetSystem<RenderSystem>();
     WindowInput input(window_);
@@ -40,7 +46,8 @@ uint64_t WindowedRunner::Run() {
             break;
         }
         window_.Present();
-        pacer.WaitForNextFrame(Application::TargetFrameRate());
+        const int target = Application::TargetFrameRate();
+        pacer.WaitForNextFrame(target > 0 ? target : kDefaultFrameRate);
     }
     return frames;
 }

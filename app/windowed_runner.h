@@ -13,8 +13,8 @@ class World;
 
 // Runs the game loop in a window on real frame time until the window is closed or the game
 // quits: the window's events become input, script events arrive when their real time comes,
-// the frame is drawn and shown, and the loop keeps to the engine's target frame rate (vsync
-// first). F3 shows or hides the frame-time overlay. With --screenshot the frame drawn once
+// the frame is drawn and shown, and the loop keeps to the engine's target frame rate (60 until
+// the game sets one) on top of vsync. F3 shows or hides the frame-time overlay. With --screenshot the frame drawn once
 // --at seconds have passed is written as a PNG and the loop ends. The World's RenderSystem must
 // be ready (see RenderSystem).
 class WindowedRunner {

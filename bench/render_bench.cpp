@@ -1,7 +1,9 @@
 // The renderer's costs for a busy level: 200 objects (figures, props, the trampoline net) and
 // 60 UI widgets. The CPU-side numbers are our own work per frame (sorting and batching, instance
 // and vertex uploads, text layout); the GL frame waits for the rasteriser too, so under Xvfb it
-// measures llvmpipe rather than a phone's GPU.
+// measures llvmpipe rather than a phone's GPU. The RenderSystem figures start from a running
+// scene instead of a ready-made frame: walking the objects, interpolating bodies, culling,
+// building the frame and recording the UI model.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,7 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/render/camera_component.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/light_component.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
+#include "platform/render/render_settings_component.h"
+#include "platform/render/render_system.h"
+#include "platform/render/trampoline_net.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/renderer3d.h"
 #include "platform/render/ui_painter.h"
@@ -192,6 +209,138 @@ void BM_FrameGl(benchmark::State& state) {
     state.SetLabel("540x960, llvmpipe under Xvfb");
 }
 BENCHMARK(BM_FrameGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same level as scene objects: 200 meshes in figures of five parts each (a parent and four
+// limbs), a net on a 9 x 9 membrane of point objects, rain, a sun and a lamp, and a HUD of 60
+// widgets on a canvas.
+void BuildBusyScene(World& world) {
+    Object& look = world.CreateObject("Look");
+    auto* settings = look.AddComponent<RenderSettingsComponent>();
+    settings->fogMode = FogMode::Linear;
+    settings->fogStart = -200;
+    settings->fogEnd = 900;
+    Object& camera = world.CreateObject("Camera");
+    camera.GetTransform().SetPosition({0, 6, -14});
+    camera.GetTransform().SetEulerAngles({20, 0, 0});
+    camera.AddComponent<CameraComponent>();
+    world.CreateObject("Sun").AddComponent<LightComponent>();
+    Object& lamp = world.CreateObject("Lamp");
+    lamp.GetTransform().SetPosition({0, 3, 0});
+    lamp.AddComponent<LightComponent>()->lightType = LightType::Point;
+
+    const MeshRenderer::Shape shapes[] = {MeshRenderer::Shape::Capsule, MeshRenderer::Shape::Sphere,
+                                          MeshRenderer::Shape::Box, MeshRenderer::Shape::Cylinder};
+    int made = 0;
+    for (int figure = 0; made < kObjects; ++figure) {
+        Object& root = world.CreateObject("Figure" + std::to_string(figure));
+        const float a = static_cast<float>(figure) * 0.9f;
+        root.GetTransform().SetPosition({std::sin(a) * 6, 1, std::cos(a) * 6});
+        root.GetTransform().SetEulerAngles({0, static_cast<float>(figure) * 30.0f, 0});
+        for (int part = 0; part < 5; ++part, ++made) {
+            Object& o = part == 0 ? root : world.CreateObject("Part" + std::to_string(part), &root);
+            if (part > 0)
+                o.GetTransform().SetLocalPosition({0.2f * static_cast<float>(part - 2), 0.3f * static_cast<float>(part), 0});
+            auto* mr = o.AddComponent<MeshRenderer>();
+            mr->mesh = shapes[part % 4];
+            mr->radius = 0.15f;
+            mr->height = 0.6f;
+            mr->size = Vec3::One() * 0.4f;
+            mr->color = Color{0.2f + 0.1f * static_cast<float>(part), 0.5f, 0.7f};
+            mr->lit = part != 4;
+        }
+    }
+    Object& net = world.CreateObject("Net");
+    auto* grid = net.AddComponent<TrampolineNet>();
+    grid->columns = grid->rows = 9;
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) {
+            Object& p = world.CreateObject("P" + std::to_string(r * 9 + c), &net);
+            p.GetTransform().SetLocalPosition({static_cast<float>(c) * 0.5f - 2, 0, static_cast<float>(r) * 0.5f - 2});
+            grid->points.push_back(&p);
+        }
+    Object& rain = world.CreateObject("Rain");
+    rain.GetTransform().SetPosition({0, 8, 4});
+    auto* drops = rain.AddComponent<ParticleEmitter>();
+    drops->rate = 300;
+    drops->lifetime = 1;
+    drops->area = {30, 0, 10};
+    drops->gravity = {0, -9.81f, 0};
+    drops->size = {0.03f, 0.3f};
+    drops->round = false;
+
+    Object& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    for (int i = 0; i < kWidgets / 2; ++i) {
+        Object& bar = world.CreateObject("Bar" + std::to_string(i), &canvas);
+        auto* rt = bar.AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0.5f, 1.0f};
+        rt->anchoredPosition = {0, -40.0f - static_cast<float>(i) * 60.0f};
+        rt->sizeDelta = {960, 50};
+        auto* image = bar.AddComponent<Image>();
+        image->color = Color{0, 0, 0, 0.5f};
+        image->sprite = "rounded";
+        image->fillMethod = i % 3 == 0 ? Image::FillMethod::Radial360 : Image::FillMethod::Horizontal;
+        image->fillAmount = static_cast<float>(i % 10) / 10.0f;
+        Object& label = world.CreateObject("Label", &bar);
+        auto* text = label.AddComponent<Text>();
+        text->text = "Level " + std::to_string(i) + " best 12.4 m";
+        text->fontSize = 44;
+        text->bold = i % 4 == 0;
+    }
+}
+
+// RenderSystem's own work for one frame of the busy scene, without handing it to GL.
+void BM_RenderSystemPrepare(benchmark::State& state) {
+    BenchGl& gl = Gl();
+    if (!gl.ready) return state.SkipWithError("no GL window");
+    {
+        World world;
+        Screen::SetSize(gl.window->Width(), gl.window->Height());
+        world.GetSystem<EventSystem>();
+        RenderSystem& render = world.GetSystem<RenderSystem>();
+        render.Init();
+        render.SetViewport(gl.window->Width(), gl.window->Height());
+        BuildBusyScene(world);
+        for (int i = 0; i < 30; ++i) world.Frame(1.0 / 60.0);  // rain falling, meshes made
+        for (auto _ : state) render.Prepare(0.5f);
+        render.Submit();
+        state.counters["objects"] = render.SceneCounts().objects;
+        state.counters["draw_items"] = static_cast<double>(render.Frame().items.size());
+        state.counters["culled"] = render.SceneCounts().culled;
+        state.counters["billboards"] = static_cast<double>(render.Frame().billboards.size());
+        state.counters["ui_graphics"] = render.UiGraphics();
+    }
+    Screen::SetSize(1080, 1920);
+}
+BENCHMARK(BM_RenderSystemPrepare)->Unit(benchmark::kMicrosecond);
+
+// A whole windowed frame of the busy scene as the player waits for it: the World's frame
+// (behaviours, particles, drawing) and the present. Wall-clock time under llvmpipe.
+void BM_RenderSystemFrame(benchmark::State& state) {
+    BenchGl& gl = Gl();
+    if (!gl.ready) return state.SkipWithError("no GL window");
+    {
+        World world;
+        Screen::SetSize(gl.window->Width(), gl.window->Height());
+        world.GetSystem<EventSystem>();
+        RenderSystem& render = world.GetSystem<RenderSystem>();
+        render.Init();
+        render.SetViewport(gl.window->Width(), gl.window->Height());
+        BuildBusyScene(world);
+        for (int i = 0; i < 30; ++i) {
+            world.Frame(1.0 / 60.0);
+            gl.window->Present();
+        }
+        for (auto _ : state) {
+            world.Frame(1.0 / 60.0);
+            gl.window->Present();
+        }
+        state.counters["draw_calls"] = render.DrawCalls();
+        state.SetLabel("540x960, llvmpipe under Xvfb");
+    }
+    Screen::SetSize(1080, 1920);
+}
+BENCHMARK(BM_RenderSystemFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace ss

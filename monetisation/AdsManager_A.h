@@ -54,7 +54,8 @@ class AdsManager_A : public Behaviour {
     void HideBanner();
     void InitializeInterstitialAds();
     void InitializeRewardedAds();
-    // Load requests (also called by name for the 2 s retries).
+    // Load requests. LoadInterstitial and LoadRewardedAd are the manager's own (its 2 s retries
+    // call them by name); LoadIntersitial is the one for other callers.
     void LoadInterstitial();
     void LoadIntersitial();
     void LoadRewardedAd();

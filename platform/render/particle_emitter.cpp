@@ -34,8 +34,13 @@ SS_REGISTER(ParticleEmitter, Behaviour) {
     c.Operation("Emit", &ParticleEmitter::Emit);
 }
 
-void ParticleEmitter::OnStart() {
+void ParticleEmitter::OnEnable() {
     if (playOnAwake) Play();
+}
+
+void ParticleEmitter::OnDisable() {
+    Stop();
+    Clear();
 }
 
 void ParticleEmitter::Play() {

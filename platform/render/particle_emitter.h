@@ -10,7 +10,9 @@
 // from `randomSeed` and its object's path. The RenderSystem draws the particles as billboards.
 //
 // Playing: `rate` particles per second and `burst` at once at the start of every cycle of
-// `duration` seconds; a non-looping emitter stops emitting after one cycle. Stop() ends
+// `duration` seconds; a non-looping emitter stops emitting after one cycle. With playOnAwake it
+// starts each time it is enabled on an active object (a celebration shown again bursts again);
+// disabling it, or deactivating its object, stops it and removes its particles. Stop() ends
 // emission but lets the living particles run out; Clear() removes them. Main thread only.
 #include <vector>
 
@@ -60,9 +62,12 @@ class ParticleEmitter : public Behaviour {
     // A particle's colour for its age.
     Color ColorOf(const Particle& p) const;
 
-    void OnStart() override;
     void OnFrame() override;
     void CheckData(DataCheck& check) const override;
+
+   protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
    private:
     void Spawn();

@@ -21,6 +21,7 @@ constexpr float kBannerHeight = 170;
 constexpr float kCloseWidth = 240;
 constexpr float kCloseHeight = 110;
 constexpr float kMargin = 40;
+constexpr float kTitleHeight = 160;
 constexpr float kDebuggerWidth = 960;
 constexpr float kDebuggerHeight = 1100;
 constexpr Color kAdBackground{0.08f, 0.08f, 0.12f, 1.0f};
@@ -100,7 +101,15 @@ void Build() {
     Stretch(ad);
     ad.AddComponent<Image>()->color = kAdBackground;  // covers the game: presses stay on the ad
     auto* screen = ad.AddComponent<TestAdScreen>();
-    screen->title = &Label(ad, "Title", "", 72, TextAlignment::UpperCenter);
+    screen->title = &Label(ad, "Title", "", 72, TextAlignment::MiddleCenter);
+    // Below the close button, across the screen.
+    if (auto* rt = screen->title->GetObject().GetComponent<RectTransform>()) {
+        rt->anchorMin = Vec2{0, 1};
+        rt->anchorMax = Vec2{1, 1};
+        rt->pivot = Vec2{0.5f, 1};
+        rt->sizeDelta = Vec2{-2 * kMargin, kTitleHeight};
+        rt->anchoredPosition = Vec2{0, -(2 * kMargin + kCloseHeight)};
+    }
     screen->countdown = &Label(ad, "Countdown", "", 56, TextAlignment::MiddleCenter);
     screen->closeButton = &CloseButton(ad, Vec2{1, 1}, Vec2{-kMargin, -kMargin}, "TestAdScreen");
     ad.SetActive(false);

@@ -2,11 +2,14 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "platform/core/report_sections.h"
 #include "platform/core/statics.h"
 #include "platform/core/time.h"
+#include "platform/core/world.h"
 #include "platform/log/log.h"
+#include "platform/render/render_system.h"
 #include "platform/sdk/ad_service.h"
 #include "platform/sdk/game_analytics.h"
 #include "platform/sdk/install_attribution.h"
@@ -27,7 +30,7 @@ struct Recording {
     std::string path;
     std::unique_ptr<std::ofstream> file;
     bool fileFailed = false;
-    bool interactive = false;
+    std::optional<bool> interactive;  // unset: decided by whether the World draws
 };
 
 Recording& R() {
@@ -89,7 +92,12 @@ void SdkServices::SetDataDir(const std::string& dir) {
 std::string SdkServices::RecordingPath() { return R().path; }
 
 void SdkServices::SetInteractive(bool interactive) { R().interactive = interactive; }
-bool SdkServices::Interactive() { return R().interactive; }
+
+// A World that draws is the windowed game, with a player in front of it.
+bool SdkServices::Interactive() {
+    if (R().interactive) return *R().interactive;
+    return World::Exists() && World::Current().FindSystem<RenderSystem>() != nullptr;
+}
 
 void SdkServices::RecordCall(const std::string& service, const std::string& call, json args) {
     Append(Base(service, "call", call, std::move(args)));
@@ -119,7 +127,7 @@ void SdkServices::ClearRecords() { R().records.clear(); }
 void SdkServices::ResetAll() {
     R().records.clear();
     R().seq = 0;
-    R().interactive = false;
+    R().interactive.reset();
     SetDataDir("");
     SdkClock::Reset();
     GameAnalytics::Reset();

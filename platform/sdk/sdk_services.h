@@ -24,7 +24,7 @@ class SdkServices {
 
     // The windowed game: a shown test ad stays up until the player closes it and counts down in
     // real time. Otherwise (headless runs, tests) it closes by itself, on game time, after the
-    // configured delays.
+    // configured delays. Until set, a World that draws (has a RenderSystem) counts as windowed.
     static void SetInteractive(bool interactive);
     static bool Interactive();
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -26,7 +27,10 @@ struct Result {
 };
 
 Result RunGame(const std::string& args) {
-    const std::string cmd = std::string(SS_BINARY) + " " + args + " 2>&1";
+    // The display libraries keep a little memory to the end; the leak checker is told so.
+    const std::string env =
+        std::getenv("LSAN_OPTIONS") ? "" : "LSAN_OPTIONS=suppressions=" SS_SOURCE_DIR "/tests/lsan.supp ";
+    const std::string cmd = env + std::string(SS_BINARY) + " " + args + " 2>&1";
     Result r;
     FILE* p = popen(cmd.c_str(), "r");
     char buf[4096];

@@ -132,6 +132,24 @@ TEST_F(AdsManagerRules, RemoteVariablesStopAtTheFirstThatIsNotANumber) {
     }
 }
 
+// Without the network at start-up the variables are left alone; Getir asks for them at the
+// service's next start-up once the network is back.
+TEST_F(AdsManagerRules, GetirReadsTheVariablesAtTheNextStartUp) {
+    Device::SetReachable(false);
+    Load();
+    W().RunFor(0.6);
+    EXPECT_EQ(3000, Ads().RemoteDelayTime);
+    Ads().Getir();
+    W().RunFor(0.6);
+    EXPECT_EQ(3000, Ads().RemoteDelayTime) << "nothing until the service reports again";
+    Device::SetReachable(true);
+    Ads().Getir();
+    AdService::InitializeSdk();
+    W().RunFor(0.6);
+    EXPECT_EQ(45, Ads().RemoteDelayTime);
+    EXPECT_EQ(3, Ads().RemoteMinLevel);
+}
+
 // Counted over the run: the reload in the middle does not restart the count.
 TEST_F(AdsManagerRules, EveryThirdInterstitialRequestOffersOne) {
     const struct {
@@ -207,6 +225,40 @@ TEST_F(AdsManagerRules, AFailedLoadIsRetriedTwoGameSecondsLater) {
     settings.Merge(R"({"ads": {"rewarded": {"fill": true}}})");  // the load under way still fails
     W().RunFor(4.1);
     EXPECT_TRUE(Ads().IsRewardedAdReady());
+}
+
+// After each display, failure to display and close a new load is asked for at once.
+TEST_F(AdsManagerRules, FormatNotificationsAskForTheNextAd) {
+    const struct {
+        const char* format;
+        bool displayFails;
+        int afterDisplayed, afterHidden;  // load requests since the show
+    } cases[] = {
+        {"interstitial", false, 0, 1},
+        {"interstitial", true, 1, 1},
+        {"rewarded", false, 1, 2},  // on display and again on close
+        {"rewarded", true, 1, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string format = c.format;
+        SCOPED_TRACE(format + (c.displayFails ? " failing" : ""));
+        Fresh(std::string(R"({"ads": {")") + c.format + R"(": {"displayFails": )" + (c.displayFails ? "true" : "false") +
+              "}}}");
+        LoadReady();
+        const std::string load = format + "Load";
+        const int before = CountCalls("ads", load);
+        if (format == "interstitial") {
+            for (int i = 0; i < 3; ++i) Ads().ShowIntersitial();
+        } else {
+            Ads().ShowRewarded("Pose9");
+        }
+        W().RunFrames(1);
+        EXPECT_EQ(c.afterDisplayed, CountCalls("ads", load) - before);
+        W().RunFor(6.5);
+        EXPECT_EQ(c.afterHidden, CountCalls("ads", load) - before);
+        EXPECT_TRUE(format == "interstitial" ? Ads().IsIntersitialReady() : Ads().IsRewardedAdReady())
+            << "the next ad is there";
+    }
 }
 
 // The whole placement table: what each key grants at the request, what at the reward, and the

@@ -102,6 +102,18 @@ TEST_F(RenderParticles, StopLetsTheLivingRunOutAndPlayStartsAgain) {
     EXPECT_TRUE(fx.Particles().empty());
 }
 
+TEST_F(RenderParticles, ShowingTheEmitterAgainBurstsAgainAndHidingItTakesItsParticles) {
+    ParticleEmitter& fx = Emitter(R"("rate": 0, "burst": 12, "looping": false, "lifetime": 5)");
+    t_.RunFor(0.1, kStep);
+    EXPECT_EQ(fx.Particles().size(), 12u);
+    fx.GetObject().SetActive(false);
+    EXPECT_TRUE(fx.Particles().empty());
+    EXPECT_FALSE(fx.IsPlaying());
+    fx.GetObject().SetActive(true);
+    EXPECT_TRUE(fx.IsPlaying());
+    EXPECT_EQ(fx.Particles().size(), 12u);
+}
+
 TEST(RenderParticleRuns, TheSameSceneSpraysTheSameWayEveryRun) {
     std::vector<Vec3> runs[2];
     for (auto& run : runs) {
