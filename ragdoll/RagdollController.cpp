@@ -245,6 +245,9 @@ float RagdollController::GetDir() const {
     return measure >= 360.0f ? 0.0f : measure;  // a hair below 0 must not read as a full turn
 }
 
+bool RagdollController::CycleUnderWay(float turnMeasure) { return turnMeasure > 0.0f && turnMeasure < kFlipTurn; }
+bool RagdollController::FlipCompleted(float turnMeasure) { return turnMeasure > kFlipTurn; }
+
 float RagdollController::HipsEulerZ() const { return m_Hips ? m_Hips->Rotation().EulerAngles().z : 0.0f; }
 
 // ---------------------------------------------------------------- physics step
@@ -534,7 +537,7 @@ void RagdollController::CountFlips() {
         StartRoutine(WaitTurnCounter());
         return;
     }
-    if (GetDir() > kFlipTurn && waitCounterOnce) {
+    if (FlipCompleted(GetDir()) && waitCounterOnce) {
         tempRotHips = m_Hips->Rotation();  // the next flip measures from here
         turnOnce = true;
         waitCounterOnce = false;
@@ -554,10 +557,7 @@ void RagdollController::CountFlips() {
 }
 
 Routine RagdollController::WaitTurnCounter() {
-    co_await WaitUntil([this] {
-        const float m = GetDir();
-        return m > 0.0f && m < kFlipTurn;
-    });
+    co_await WaitUntil([this] { return CycleUnderWay(GetDir()); });
     if (!flipClips.empty()) {
         const std::string& clip = flipClips[static_cast<size_t>(Random::RangeExclusive(0, static_cast<int>(flipClips.size())))];
         if (AudioSource* source = GetComponent<AudioSource>()) {

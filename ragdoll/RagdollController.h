@@ -156,8 +156,12 @@ class RagdollController : public Behaviour {
     // Landing classification from the hips' world Euler z and their plane offset r from the
     // upright reference; returns `current` when no rule matches.
     static Status ClassifyLanding(float eulerZ, float r, Status current);
-    // The turn measure of the current flip cycle in [0, 360).
+    // The turn measure of the current flip cycle in [0, 360): the signed difference from the
+    // plane angle of tempRotHips to the hips', plus 360 when negative.
     float GetDir() const;
+    // A cycle is under way (its sound plays) while 0 < measure < 300; a flip counts above 300.
+    static bool CycleUnderWay(float turnMeasure);
+    static bool FlipCompleted(float turnMeasure);
 
     void OnStart() override;
     void OnPhysicsStep() override;

@@ -83,7 +83,7 @@ Routine checkScore::Release() {
         ragdoll->SetEnabled(true);
     }
     // Game time: the count waits for play to resume after the photo.
-    co_await WaitGameSeconds(kCountDelaySeconds);
+    co_await WaitRealSeconds(kCountDelaySeconds);
     if (Level* level = Level::Current()) {
         level->m_system.motionCountRt += 1;
         level->MotionShow();

@@ -97,6 +97,24 @@ TEST_F(WindowedGame, TheGamesSceneTakesScriptedTapsInRealTime) {
     EXPECT_GT(Count(shot, 0, 200, 270, 300, Color{1.0f, 0.0f, 0.302f}, 0.1f), 2000);
 }
 
+TEST_F(WindowedGame, F3ShowsTheFrameTimeOverlay) {
+    std::ofstream(Path("f3.txt")) << "0.1 key F3\n";
+    int seen[2] = {};
+    for (int withKey : {0, 1}) {
+        const std::string png = Path("overlay" + std::to_string(withKey) + ".png");
+        const Result r = RunGame(Common() + " --window 270x480 --content " SS_SOURCE_DIR
+                                 "/tests/fixtures/render/sky_fog --screenshot " + png + " --at 0.4" +
+                                 (withKey ? " --input " + Path("f3.txt") : std::string()));
+        ASSERT_EQ(r.status, 0) << r.out;
+        // The overlay's pale green letters over its dark panel, top left, where the sky is blue.
+        const Screenshot shot = Screenshot::LoadPng(png);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 135; ++x) seen[withKey] += shot.Pixel(x, y).g > 0.45f;
+    }
+    EXPECT_EQ(seen[0], 0);
+    EXPECT_GT(seen[1], 30);
+}
+
 TEST_F(WindowedGame, AScreenshotNeedsAWindow) {
     const Result r = RunGame(Common() + " --headless --screenshot " + Path("x.png"));
     EXPECT_EQ(r.status, 2);

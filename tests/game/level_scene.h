@@ -93,13 +93,16 @@ inline std::string LevelSceneJson(const LevelSceneParts& p) {
   ]})";
 }
 
-class LevelScene : public ::testing::Test {
-   protected:
-    LevelScene() {
+// One scene of this kind with its handles; a table test makes one per case.
+class LevelHarness {
+   public:
+    LevelHarness() {
         Screen::SetSize(1080, 1920);
         Log::SetLevel(LogLevel::Error);
     }
-    ~LevelScene() override { Log::SetLevel(LogLevel::Info); }
+    ~LevelHarness() { Log::SetLevel(LogLevel::Info); }
+    LevelHarness(const LevelHarness&) = delete;
+    LevelHarness& operator=(const LevelHarness&) = delete;
 
     // Loads the scene and runs one frame; the level stays hidden until Start().
     void Load(const LevelSceneParts& parts) {
@@ -133,5 +136,7 @@ class LevelScene : public ::testing::Test {
     RagdollController* rc = nullptr;
     RigidBody* hips = nullptr;
 };
+
+class LevelScene : public ::testing::Test, public LevelHarness {};
 
 }  // namespace ss::test

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "game/level_scene.h"
+#include <nlohmann/json.hpp>
+
+#include "platform/core/report_sections.h"
 #include "platform/core/scene_data_error.h"
 #include "platform/math/random.h"
 #include "platform/ui/rect_transform.h"
@@ -279,6 +282,22 @@ TEST_F(LevelTest, BossPointsAreSharedAndStopAfterTheLast) {
     EXPECT_FALSE(On("Levels/Level0/C1"));
     EXPECT_EQ("Ada : 1", TextOf("Canvas/ScoreMe"));
     EXPECT_EQ("ENEMY : 1", TextOf("Canvas/ScoreEnemy"));
+}
+
+TEST_F(LevelTest, TheHeadlessReportCarriesTheLevelsCounters) {
+    Load({std::string(R"({"collect": true, "collectCount": 2, )") + kCollectRefs + "}", "", kThreeCollectibles});
+    nlohmann::json report;
+    ReportSections::WriteAll(report);
+    EXPECT_TRUE(report["level"].is_null());  // no level is active in the menu
+    Start();
+    t.RunFrames(1);
+    level->m_system.collectCountRt = 1;
+    t.RunFrames(1);
+    ReportSections::WriteAll(report);
+    EXPECT_EQ("Level0", report["level"]["name"]);
+    EXPECT_EQ(1, report["level"]["collectCountRt"]);
+    EXPECT_NEAR(0.5, report["level"]["bar"].get<double>(), 1e-6);
+    EXPECT_EQ(nlohmann::json::array({"collect"}), report["level"]["objectives"]);
 }
 
 TEST(LevelDataTest, AZeroGoalOrStageIsASceneDataErrorNamingTheLevel) {

@@ -94,15 +94,17 @@ TEST_F(PoseTargetTest, HipsAreDrawnToTheAnchorOnceTimeRuns) {
 TEST_F(PoseTargetTest, WorksOnce) {
     SetHipsY(5.0f);
     t.RunFrames(1);
-    t.RunFor(9.0);
-    ASSERT_EQ(1, level->m_system.motionCountRt);
-    SetHipsY(3.0f);
-    t.RunFor(0.5);
-    SetHipsY(5.0f);
-    t.RunFrames(1);
-    EXPECT_EQ(1.0f, Time::TimeScale());
-    EXPECT_TRUE(rc->Enabled());
-    t.RunFor(4.0);
+    t.RunFor(5.6);  // play has resumed; the count is still to come
+    ASSERT_EQ(1.0f, Time::TimeScale());
+    for (int visit = 0; visit < 2; ++visit) {  // before and after the count
+        SetHipsY(3.0f);
+        t.RunFor(0.5);
+        SetHipsY(5.0f);
+        t.RunFrames(2);
+        EXPECT_EQ(1.0f, Time::TimeScale());
+        EXPECT_FALSE(hips->isKinematic);
+        t.RunFor(2.5);
+    }
     EXPECT_EQ(1, level->m_system.motionCountRt);
 }
 
@@ -133,9 +135,7 @@ TEST(CollectibleTest, CountsByLevelKindAndLayer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "collect " << c.collect << " boss " << c.boss << " layer " << c.layer);
-        struct Scene : LevelScene {
-            void TestBody() override {}
-        } s;
+        LevelHarness s;
         LevelSceneParts p;
         p.system = std::string(R"({"collect": )") + (c.collect ? "true" : "false") + R"(, "collectCount": 2, "boss": )" +
                    (c.boss ? "true" : "false") +
@@ -167,7 +167,8 @@ TEST(CollectibleTest, CountsByLevelKindAndLayer) {
         EXPECT_FALSE(c0->GetComponent<Collider>()->Enabled());
         EXPECT_FALSE(c0->Find("Mesh")->GetComponent<MeshRenderer>()->Enabled());
         EXPECT_EQ(c.boss, !c0->GetComponent<point>()->once);
-        EXPECT_TRUE(s.On("Levels/Level0/C1"));  // the next one comes up
+        // The next one comes up once the first was counted for anybody.
+        EXPECT_EQ(c.collected + c.mine + c.enemy > 0, s.On("Levels/Level0/C1"));
     }
 }
 

@@ -20,3 +20,24 @@ TEST(Scratch, Drop) {
     }
 }
 }
+namespace ss::test {
+TEST(Scratch, Spin) {
+    TestWorld t;
+    Prefs::SetInt("level", 2);
+    t.world.LoadSceneJson(RagdollScene(R"({"name":"Flow","components":[{"type":"GameManager"}]},{"prefab":"Ragdoll"},{"prefab":"Trampoline"})"));
+    auto* rc = t.world.Find("Figure")->GetComponent<RagdollController>();
+    RigidBody* h = rc->m_Hips;
+    t.world.Frame(0.02);
+    h->SetRotation(Turned(180));
+    {const Vec3 spin{6.0f, 0, 0}, centre = h->Position();
+        for (RigidBody* b : t.world.Find("Figure")->GetComponentsInChildren<RigidBody>()) {
+            b->SetAngularVelocity(spin);
+            b->SetVelocity(Cross(spin, b->Position() - centre));
+        }}
+    printf("start ez=%f prev\n", h->Rotation().EulerAngles().z);
+    rc->Turn(true);
+    printf("prev=%f\n", rc->previousAngle);
+    t.world.Frame(0.02);
+    auto e=h->Rotation().EulerAngles(); printf("euler %f %f %f\n", e.x,e.y,e.z); printf("after ez=%f w=%f %f %f\n", h->Rotation().EulerAngles().z, h->AngularVelocity().x, h->AngularVelocity().y, h->AngularVelocity().z);
+}
+}
