@@ -83,7 +83,7 @@ Routine checkScore::Release() {
         ragdoll->SetEnabled(true);
     }
     // Game time: the count waits for play to resume after the photo.
-    co_await WaitRealSeconds(kCountDelaySeconds);
+    co_await WaitGameSeconds(kCountDelaySeconds);
     if (Level* level = Level::Current()) {
         level->m_system.motionCountRt += 1;
         level->MotionShow();

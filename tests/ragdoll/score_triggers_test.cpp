@@ -91,6 +91,16 @@ TEST_F(PoseTargetTest, HipsAreDrawnToTheAnchorOnceTimeRuns) {
     EXPECT_LT(Angle(anchor.Rotation(), hips->Rotation()), 5.0f);
 }
 
+TEST_F(PoseTargetTest, HipsThatLeaveTheVolumeAreLetGo) {
+    SetHipsY(5.0f);
+    t.RunFrames(1);
+    t.RunFor(5.5);
+    ASSERT_EQ(1.0f, Time::TimeScale());
+    SetHipsY(3.0f);  // out of the volume, hanging still
+    t.RunFor(1.0);
+    EXPECT_NEAR(3.0f, hips->Position().y, 0.05f);
+}
+
 TEST_F(PoseTargetTest, WorksOnce) {
     SetHipsY(5.0f);
     t.RunFrames(1);
