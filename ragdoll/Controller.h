@@ -2,7 +2,8 @@
 // The game's touch surface: a press starts a hold (the plain spin, or the selected pose), a
 // horizontal drag steers the figure along the trampoline line, a release ends the hold. In the
 // tutorial level (index 0) it runs the tap-and-hold lesson with its slow-motion timing instead.
-// The level index is read once, at creation. Main thread only.
+// Press, drag and release look at the saved level each time; the per-frame steering and torque
+// use the level read once, at creation. Main thread only.
 #include "platform/core/behaviour.h"
 #include "platform/math/vec2.h"
 

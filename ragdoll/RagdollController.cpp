@@ -1,6 +1,7 @@
 #include "ragdoll/RagdollController.h"
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "camera/MainCamera.h"
@@ -305,17 +306,15 @@ void RagdollController::OnPhysicsStep() {
 void RagdollController::Collision() {
     const float h = m_Hips->Position().y;
     if (!(h < kLandingHeight) || !m_Coll || m_Press || m_Custom || !(m_Hips->Velocity().y < 0)) return;
-    const float eulerZ = HipsEulerZ();
-    float r = 0;
-    if (testCube) {
-        r = SignedDelta(PlaneAngle(testCube->GetTransform().Rotation()), PlaneAngle(m_Hips->Rotation()));
-    } else {
-        if (!warnedNoTestCube_) Log::Warn("RagdollController: no upright reference (testCube); only head landings count");
+    if (!testCube && !warnedNoTestCube_) {
         warnedNoTestCube_ = true;
-        if (eulerZ > kHeadLow && eulerZ <= kHeadHigh) m_Status = Status::coll_head;
-        return;
+        Log::Warn("RagdollController: no upright reference (testCube) on ", GetObject().Name(),
+                  "; only head landings are told apart");
     }
-    m_Status = ClassifyLanding(eulerZ, r, m_Status);
+    // Without the reference no plane-offset rule can match (NaN compares false).
+    const float r = testCube ? SignedDelta(PlaneAngle(testCube->GetTransform().Rotation()), PlaneAngle(m_Hips->Rotation()))
+                             : std::numeric_limits<float>::quiet_NaN();
+    m_Status = ClassifyLanding(HipsEulerZ(), r, m_Status);
 }
 
 void RagdollController::UpdateBounceStrength() {
@@ -499,6 +498,8 @@ void RagdollController::StartJump() {
     StartRoutine(Jumper());
 }
 
+// Once per frame; the clock grows by the frame time, so the jump takes the same game time at any
+// frame rate and stands still while time does.
 Routine RagdollController::Jumper() {
     if (!m_Hips) co_return;
     jumperTempPos = m_Hips->Position();
@@ -521,12 +522,12 @@ Routine RagdollController::Jumper() {
 // ---------------------------------------------------------------- after the frame
 
 void RagdollController::OnAfterFrame() {
-    if (!m_Hips) return;
     CountFlips();
     BlendPose();
 }
 
 void RagdollController::CountFlips() {
+    if (!m_Hips) return;
     if (!m_Press) {
         turnOnce = true;
         return;

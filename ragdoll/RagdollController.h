@@ -13,8 +13,10 @@
 //
 // The roster parks every roster character with this controller disabled and enables it on the
 // live copy it spawns for play; the recorded opponent is a second instance whose m_Status is
-// written from outside. Routines it starts (the spin, the flip arming, the guided jump, the gift
-// hide) are not stopped by disabling it. Main thread only.
+// written from outside. Enabling starts the score afresh and the figure from rest: every part's
+// velocities become zero but the bodies stay awake (a sleeping body would hang in the air).
+// Routines it starts (the spin, the flip arming, the guided jump, the gift hide) are not stopped
+// by disabling it. Main thread only.
 #include <string>
 #include <vector>
 

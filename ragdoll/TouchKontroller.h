@@ -1,7 +1,8 @@
 #pragma once
-// The tutorial hint's tap: a slow-motion turn lasting 5 s of game time, once per figure's life of
-// this behaviour (the budget is not refilled). The rest is a keyboard rig for trying joint poses
-// during development (keys A, S, D). Main thread only.
+// The tutorial hint's tap: a slow-motion turn lasting 5 s of game time. The budget is never
+// refilled, so later taps only put time back to normal. The rest is a keyboard rig for trying
+// joint poses during development: S and D spin the hips, holding A pulls the joints into a tuck,
+// releasing it throws the figure into a fast spin and lets the joints go back. Main thread only.
 #include "platform/core/behaviour.h"
 
 namespace ss {

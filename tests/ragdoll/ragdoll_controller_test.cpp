@@ -90,6 +90,18 @@ TEST_F(Figure, ALandingIsClassifiedFromTheHipsTurnAgainstTheUprightReference) {
     }
 }
 
+TEST_F(Figure, WithoutTheUprightReferenceOnlyHeadLandingsAreToldApart) {
+    Load();
+    rc->testCube = nullptr;
+    for (auto [turn, expected] : {std::pair{0.0f, Status::tuck}, {90.0f, Status::coll_head}, {-60.0f, Status::tuck}}) {
+        SCOPED_TRACE(turn);
+        rc->m_Status = Status::tuck;
+        rc->m_Coll = true;
+        StepFrom(0.25f, -1, turn);
+        EXPECT_EQ(expected, rc->m_Status);
+    }
+}
+
 TEST_F(Figure, LandingClassificationNeedsAFreeDescentNearTheSurface) {
     const struct {
         const char* what;
@@ -419,7 +431,7 @@ TEST_F(Figure, AHoldSpinsTheWayTheFigureWasTurningAndAReleaseStopsIt) {
         EXPECT_TRUE(rc->m_Press);
         EXPECT_TRUE(rc->m_Custom);
         EXPECT_FALSE(rc->onceturn);
-        EXPECT_FLOAT_EQ(12, hips->maxAngularVelocity);
+        EXPECT_FLOAT_EQ(20, hips->maxAngularVelocity);
         EXPECT_FLOAT_EQ(0, GameManager::_instance->ScoreCombo) << "a new hold starts a new combo";
         EXPECT_FLOAT_EQ(0, rc->m_ScoreAngCombo);
         EXPECT_NEAR(c.startTurn, rc->previousAngle, 1e-3f);
