@@ -4,7 +4,7 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/input/input.h"
-#include "platform/render/camera_aspect_fit.h"
+#include "platform/render/camera_fov_fit.h"
 
 namespace ss {
 
@@ -36,7 +36,7 @@ void CameraComponent::SetVerticalFov(float degrees) {
 }
 
 void CameraComponent::FitToAspect(float aspect) {
-    fieldOfView = CameraAspectFit(designVerticalFov).VerticalFovFor(aspect);
+    fieldOfView = CameraFovFit(designVerticalFov).VerticalFovFor(aspect);
 }
 
 Camera CameraComponent::ToRenderCamera() const {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/render/camera_aspect_fit.h"
+#include "platform/render/camera_fov_fit.h"
 
 namespace ss {
 namespace {
@@ -13,8 +13,8 @@ float HalfWidthOnImagePlane(float verticalFovDegrees, float aspect) {
     return std::tan(verticalFovDegrees * 0.5f * kDeg2Rad) * aspect;
 }
 
-TEST(RenderCameraAspectFit, KeepsTheDesignHorizontalExtentOnAnyAspect) {
-    const CameraAspectFit fit(60.0f, 9.0f / 16.0f);
+TEST(RenderCameraFovFit, KeepsTheDesignHorizontalExtentOnAnyAspect) {
+    const CameraFovFit fit(60.0f, 9.0f / 16.0f);
     EXPECT_NEAR(fit.VerticalFovFor(9.0f / 16.0f), 60.0f, 1e-4f);
     const float designHalfWidth = HalfWidthOnImagePlane(60.0f, 9.0f / 16.0f);
     struct Case {

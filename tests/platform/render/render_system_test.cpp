@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/render/camera_aspect_fit.h"
+#include "platform/render/camera_fov_fit.h"
 #include "platform/render/camera_component.h"
 #include "platform/render/light_component.h"
 #include "platform/render/mesh_renderer.h"
@@ -147,7 +147,7 @@ TEST_F(SceneScreenshot, ReshapingTheWindowRefitsTheCamerasFieldOfView) {
     EXPECT_NEAR(portrait, 60.0f, 0.01f);  // the window has the design shape
     Resize(480, 480);
     EXPECT_LT(camera->fieldOfView, portrait);  // wider: less height is needed for the same width
-    EXPECT_NEAR(camera->fieldOfView, CameraAspectFit(60).VerticalFovFor(1.0f), 0.01f);
+    EXPECT_NEAR(camera->fieldOfView, CameraFovFit(60).VerticalFovFor(1.0f), 0.01f);
     Run();
     EXPECT_FLOAT_EQ(render().Frame().camera.verticalFov, camera->fieldOfView);
     Resize(kWidth, kHeight);

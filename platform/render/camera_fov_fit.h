@@ -6,11 +6,11 @@
 
 namespace ss {
 
-class CameraAspectFit {
+class CameraFovFit {
  public:
     static constexpr float kDefaultDesignAspect = 9.0f / 16.0f;
 
-    explicit CameraAspectFit(float designVerticalFov = 60.0f, float designAspect = kDefaultDesignAspect);
+    explicit CameraFovFit(float designVerticalFov = 60.0f, float designAspect = kDefaultDesignAspect);
 
     float DesignVerticalFov() const { return designVerticalFov_; }
     void SetDesignVerticalFov(float degrees) { designVerticalFov_ = degrees; }

@@ -1,4 +1,4 @@
-#include "platform/render/camera_aspect_fit.h"
+#include "platform/render/camera_fov_fit.h"
 
 #include <cmath>
 
@@ -10,16 +10,16 @@ namespace {
 constexpr float kMaxFov = 179.0f;
 }
 
-CameraAspectFit::CameraAspectFit(float designVerticalFov, float designAspect)
+CameraFovFit::CameraFovFit(float designVerticalFov, float designAspect)
     : designVerticalFov_(designVerticalFov),
       designAspect_(designAspect > 0.0f ? designAspect : kDefaultDesignAspect) {}
 
-float CameraAspectFit::DesignHorizontalFov() const {
+float CameraFovFit::DesignHorizontalFov() const {
     const float halfTan = std::tan(designVerticalFov_ * 0.5f * kDeg2Rad) * designAspect_;
     return 2.0f * std::atan(halfTan) * kRad2Deg;
 }
 
-float CameraAspectFit::VerticalFovFor(float aspect) const {
+float CameraFovFit::VerticalFovFor(float aspect) const {
     if (!(aspect > 0.0f)) return designVerticalFov_;
     // Same half-width on the image plane: tan(v/2) * aspect = tan(design v/2) * design aspect.
     const float halfTan = std::tan(designVerticalFov_ * 0.5f * kDeg2Rad) * designAspect_ / aspect;
