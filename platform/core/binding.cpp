@@ -6,8 +6,9 @@
 namespace ss {
 
 void Binding::Invoke(const OpArg& dynamicArg) const {
-    if (!target) {
-        Log::Warn("binding '", operation, "' has no target");
+    Object* target = this->target.Get();
+    if (!target || target->IsDestroyed()) {
+        Log::Warn("binding '", operation, "' has no live target");
         return;
     }
     const ClassInfo* wanted = component.empty() ? nullptr : Registry::Find(component);

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "platform/core/op_arg.h"
+#include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "platform/core/weak_ref.h"
 
 namespace ss {
 
 struct Binding {
-    Object* target = nullptr;
+    // Weak: a button may outlive the object it calls (a manager that removed itself).
+    WeakRef<Object> target;
     std::string component;
     std::string operation;
     OpArg arg;  // used when the binding sets one; otherwise the caller's value (if any) is passed

@@ -250,6 +250,22 @@ struct ObjectRefType : Builtin<Object*> {
     void Save(const void* f, json& out) const override { detail::SaveObjectRef(*static_cast<Object* const*>(f), out); }
 };
 
+struct WeakObjectRefType : Builtin<WeakRef<Object>> {
+    std::string Name() const override { return "object reference"; }
+    void Load(void* f, const json& v, LoadContext& ctx) const override {
+        auto* field = static_cast<WeakRef<Object>*>(f);
+        *field = {};
+        detail::LoadObjectRef([field](Object* o) { *field = WeakRef<Object>(o); }, v, ctx);
+    }
+    void Remap(void* f, const RemapTable& m) const override {
+        auto* field = static_cast<WeakRef<Object>*>(f);
+        if (Object* o = field->Get()) *field = WeakRef<Object>(m.Map(o));
+    }
+    void Save(const void* f, json& out) const override {
+        detail::SaveObjectRef(static_cast<const WeakRef<Object>*>(f)->Get(), out);
+    }
+};
+
 struct OpArgType : Builtin<OpArg> {
     std::string Name() const override { return "argument"; }
     void Load(void* f, const json& v, LoadContext& ctx) const override {
@@ -318,6 +334,7 @@ const FieldType* FieldTypeOf<Vec3>::Get() { return Instance<Vec3Type>(); }
 const FieldType* FieldTypeOf<Quat>::Get() { return Instance<QuatType>(); }
 const FieldType* FieldTypeOf<Color>::Get() { return Instance<ColorType>(); }
 const FieldType* FieldTypeOf<Object*>::Get() { return Instance<ObjectRefType>(); }
+const FieldType* FieldTypeOf<WeakRef<Object>>::Get() { return Instance<WeakObjectRefType>(); }
 const FieldType* FieldTypeOf<OpArg>::Get() { return Instance<OpArgType>(); }
 const FieldType* FieldTypeOf<AnimationCurve>::Get() { return Instance<CurveType>(); }
 

@@ -4,7 +4,8 @@
 //
 // Scene-data forms: bool; numbers; "text"; Vec2/Vec3 [x, y(, z)]; Quat as Euler degrees
 // [x, y, z] or [x, y, z, w]; Color [r, g, b(, a)] or "#rrggbb(aa)"; enums by name or number;
-// references as "path/to/object" or "path/to/object#ClassName" (null for none); lists as arrays;
+// references as "path/to/object" or "path/to/object#ClassName" (null for none; a WeakRef<Object>
+// field reads like an object reference and turns null when its object is destroyed); lists as arrays;
 // records as objects of their fields. An Object* may also be {"prefab": "Name"}: a prefab asset.
 #include <string>
 #include <type_traits>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/registry.h"
+#include "platform/core/weak_ref.h"
 #include "platform/math/color.h"
 #include "platform/math/quat.h"
 #include "platform/math/vec2.h"
@@ -77,6 +79,7 @@ SS_BUILTIN_FIELD_TYPE(Vec3);
 SS_BUILTIN_FIELD_TYPE(Quat);
 SS_BUILTIN_FIELD_TYPE(Color);
 SS_BUILTIN_FIELD_TYPE(Object*);
+SS_BUILTIN_FIELD_TYPE(WeakRef<Object>);
 SS_BUILTIN_FIELD_TYPE(OpArg);
 SS_BUILTIN_FIELD_TYPE(AnimationCurve);
 #undef SS_BUILTIN_FIELD_TYPE

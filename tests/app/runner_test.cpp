@@ -43,8 +43,9 @@ class Runner : public ::testing::Test {
         std::ofstream(dir / name) << text;
         return (dir / name).string();
     }
+    // The demo board of tests/fixtures/demo: a tap counter that saves its count.
     std::string Common() {
-        return "--headless --content " SS_SOURCE_DIR "/content --data-dir " + (dir / "data").string();
+        return "--headless --content " SS_SOURCE_DIR "/tests/fixtures/demo --data-dir " + (dir / "data").string();
     }
     fs::path dir;
 };

@@ -82,9 +82,10 @@ TEST_F(WindowedGame, ScreenshotShowsTheSceneItIsGiven) {
     EXPECT_EQ(Count(shot, 0, 200, 540, 960, Color{1.0f, 0.925f, 0.153f}, 0.1f), 0);
 }
 
-TEST_F(WindowedGame, TheGamesSceneTakesScriptedTapsInRealTime) {
+TEST_F(WindowedGame, TheDemoBoardTakesScriptedTapsInRealTime) {
     std::ofstream(Path("taps.txt")) << "0.2 click Canvas/TapButton\n0.3 click Canvas/TapButton\n";
-    const Result r = RunGame(Common() + " --window 270x480 --input " + Path("taps.txt") + " --report " +
+    const Result r = RunGame(Common() + " --window 270x480 --content " SS_SOURCE_DIR "/tests/fixtures/demo --input " +
+                             Path("taps.txt") + " --report " +
                              Path("report.json") + " --screenshot " + Path("board.png") + " --at 0.6");
     ASSERT_EQ(r.status, 0) << r.out;
     const auto report = nlohmann::json::parse(std::ifstream(Path("report.json")));

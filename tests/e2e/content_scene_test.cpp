@@ -1,0 +1,448 @@
+// The game's own scene (content/scene0) as a player meets it: it loads, every reference and button
+// binding in it points at something real, each screen's buttons can be pressed where they are
+// drawn, the roster and the level list hold what the managers expect, and play starts from the
+// menu, both in process and through the headless game that scripts/play runs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/CharacterManager.h"
+#include "game/CharacterMenuValues.h"
+#include "game/Level.h"
+#include "game/LevelManager.h"
+#include "game/PrefManager.h"
+#include "platform/core/binding.h"
+#include "platform/core/object.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/math/color.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/screenshot.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "ragdoll/RagdollController.h"
+#include "ragdoll/checkScore.h"
+#include "ragdoll/point.h"
+#include "ragdoll/TrambolinGift.h"
+#include "support/test_world.h"
+#include "ui/UIManager.h"
+
+namespace ss {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// ---------------------------------------------------------------- in process
+
+class ContentScene : public ::testing::Test {
+   protected:
+    ContentScene() {
+        Screen::SetSize(1080, 1920);
+        Log::SetLevel(LogLevel::Error);
+        t.world.GetSystem<EventSystem>();
+        t.world.SetContentRoot(SS_SOURCE_DIR "/content");
+    }
+    ~ContentScene() override { Log::SetLevel(LogLevel::Info); }
+
+    void Load() {
+        t.world.LoadScene(0);
+        t.RunFrames(1);
+    }
+    Object* At(const std::string& path) {
+        Object* o = t.world.Find(path);
+        EXPECT_NE(nullptr, o) << path;
+        return o;
+    }
+    bool Showing(const std::string& path) {
+        Object* o = t.world.Find(path);
+        return o && o->ActiveInHierarchy();
+    }
+    // The press lands on this object where it is drawn: shown, inside the canvas, not covered.
+    void ExpectPressable(const std::string& path) {
+        Object* o = t.world.Find(path);
+        ASSERT_NE(nullptr, o) << path;
+        ASSERT_TRUE(o->ActiveInHierarchy()) << path << " is hidden";
+        const Rect r = RectTransform::CanvasRectOf(*o);
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= 1080 && r.y + r.height <= 1920)
+            << path << " reaches outside the canvas";
+        Object* hit = t.world.GetSystem<EventSystem>().Raycast(EventSystem::ScreenPointOf(*o));
+        ASSERT_NE(nullptr, hit) << path << " is not a target";
+        EXPECT_EQ(o, EventSystem::ReceiverFor(*hit)) << path << " is covered by " << hit->Path();
+    }
+    void Click(const std::string& path) {
+        ExpectPressable(path);
+        const Vec2 at = EventSystem::ScreenPointOf(*t.world.Find(path));
+        Input::QueuePointer(PointerPhase::Down, at);
+        t.RunFrames(1);
+        Input::QueuePointer(PointerPhase::Up, at);
+        t.RunFrames(1);
+    }
+
+    test::TestWorld t;
+};
+
+void Visit(const Object& o, const std::function<void(const Object&)>& f) {
+    f(o);
+    for (const Object* c : o.Children()) Visit(*c, f);
+}
+
+// Where a saved field value holds an empty reference ("" for the field itself).
+void NullsIn(const json& v, const std::string& at, std::vector<std::string>& out) {
+    if (v.is_null()) out.push_back(at);
+    else if (v.is_array())
+        for (size_t i = 0; i < v.size(); ++i) NullsIn(v[i], at + "[" + std::to_string(i) + "]", out);
+    else if (v.is_object())
+        for (auto& [k, x] : v.items())
+            if (k != "arg") NullsIn(x, at + "." + k, out);
+}
+
+void CheckBindings(const std::vector<Binding>& list, const std::string& where, std::vector<std::string>& bad) {
+    for (const Binding& b : list) {
+        if (!b.target) {
+            bad.push_back(where + ": no target");
+            continue;
+        }
+        const ClassInfo* wanted = b.component.empty() ? nullptr : Registry::Find(b.component);
+        bool found = false;
+        for (const auto& c : b.target->Components()) {
+            const ClassInfo* info = c->Class();
+            if (info && (!wanted || info->IsA(*wanted)) && info->FindOperation(b.operation)) found = true;
+        }
+        if (!found) bad.push_back(where + ": " + b.target->Path() + " has no " + b.component + "." + b.operation);
+    }
+}
+
+TEST_F(ContentScene, EveryReferenceAndBindingPointsAtSomethingReal) {
+    ASSERT_NO_THROW(Load());
+    // Fields the screen manager keeps for a scene without using them, and the live figure,
+    // which exists only in play.
+    const std::set<std::string> mayBeEmpty = {
+        "UIManager.ConnectionCheck", "UIManager.VSScreen", "UIManager.TutMoveSkin", "UIManager.TutMovePose",
+        "UIManager.jumpingBar",     "UIManager.rotatingBar", "UIManager.buyButton",
+        "CharacterManager.m_TempCharacter"};
+    std::vector<std::string> empty, bad;
+    int components = 0;
+    for (const Object* root : t.world.Roots())
+        Visit(*root, [&](const Object& o) {
+            for (const auto& c : o.Components()) {
+                ++components;
+                const ClassInfo* info = Registry::Of(*c);
+                if (!info || info->name == "Level") continue;  // the levels are checked by objective below
+                info->ForEachField([&](const FieldInfo& f) {
+                    json v;
+                    f.type->Save(f.access(c.get()), v);
+                    std::vector<std::string> nulls;
+                    NullsIn(v, "", nulls);
+                    for (const std::string& n : nulls)
+                        if (!mayBeEmpty.count(info->name + "." + f.name + n))
+                            empty.push_back(o.Path() + "#" + info->name + "." + f.name + n);
+                });
+                const std::string where = o.Path();
+                if (auto* b = dynamic_cast<const Button*>(c.get())) CheckBindings(b->onClick, where, bad);
+                if (auto* f = dynamic_cast<const InputField*>(c.get())) {
+                    CheckBindings(f->onEndEdit, where, bad);
+                    CheckBindings(f->onValueChanged, where, bad);
+                }
+                if (auto* g = dynamic_cast<const Toggle*>(c.get())) CheckBindings(g->onValueChanged, where, bad);
+            }
+        });
+    EXPECT_GT(components, 500);
+    EXPECT_TRUE(empty.empty()) << ::testing::PrintToString(empty);
+    EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
+}
+
+TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
+    Load();
+    LevelManager* levels = LevelManager::_instance;
+    ASSERT_NE(nullptr, levels);
+    ASSERT_GE(levels->m_Levels.size(), 10u);
+    std::set<std::string> kinds;
+    for (Object* root : levels->m_Levels) {
+        ASSERT_NE(nullptr, root);
+        const Level* level = root->GetComponent<Level>();
+        ASSERT_NE(nullptr, level) << root->Path();
+        const Level::M_System& m = level->m_system;
+        const std::string at = root->Path();
+        if (m.flip || m.comboflip) {
+            kinds.insert(m.flip ? "flip" : "comboflip");
+            EXPECT_NE(nullptr, m.flipCountText) << at;
+            EXPECT_NE(nullptr, m.flipCountTextRT) << at;
+        }
+        if (m.collect) {
+            kinds.insert("collect");
+            for (Object* star : m.collectGO) {
+                ASSERT_NE(nullptr, star) << at;
+                EXPECT_NE(nullptr, star->GetComponent<point>()) << star->Path();
+                const Collider* trigger = star->GetComponent<Collider>();
+                EXPECT_TRUE(trigger && trigger->isTrigger) << star->Path();
+                EXPECT_FALSE(star->Children().empty()) << star->Path() << " has no star to switch off";
+            }
+        }
+        if (m.motion) {
+            kinds.insert("motion");
+            for (Object* spot : m.motionGO) {
+                ASSERT_NE(nullptr, spot) << at;
+                // The anchor first, then the volume that holds the hips at it.
+                ASSERT_GE(spot->Children().size(), 2u) << spot->Path();
+                EXPECT_NE(nullptr, spot->Children()[1]->GetComponent<checkScore>()) << spot->Path();
+            }
+        }
+        if (m.jump) kinds.insert("jump");
+        if (m.highest) kinds.insert("highest");
+        if (m.bonus) {
+            kinds.insert("bonus");
+            EXPECT_NE(nullptr, m.bonusGO) << at;
+        }
+        // Everything a level shows lies within the figure's plane, over the trampoline.
+        Visit(*root, [&](const Object& o) {
+            if (!o.GetComponent<Collider>()) return;
+            const Vec3 p = o.GetTransform().Position();
+            EXPECT_NEAR(p.x, 0.0f, 0.01f) << o.Path();
+            EXPECT_LT(std::abs(p.z), 4.0f) << o.Path();
+        });
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"flip", "comboflip", "jump", "highest", "collect", "motion", "bonus"}));
+}
+
+TEST_F(ContentScene, RosterFiguresAreDistinctRagdollsOnThePlayerLayer) {
+    Load();
+    CharacterManager* roster = CharacterManager::_instance;
+    ASSERT_NE(nullptr, roster);
+    ASSERT_GE(roster->m_Characters.size(), 4u);
+    std::set<std::string> looks;
+    for (Object* figure : roster->m_Characters) {
+        ASSERT_NE(nullptr, figure);
+        const RagdollController* rc = figure->GetComponent<RagdollController>();
+        ASSERT_NE(nullptr, rc) << figure->Name();
+        EXPECT_NE(nullptr, figure->GetComponent<CharacterMenuValues>()) << figure->Name();
+        ASSERT_NE(nullptr, rc->m_Hips) << figure->Name();
+        EXPECT_NE(nullptr, rc->testCube) << figure->Name();
+        int parts = 0;
+        std::string look;
+        Visit(rc->m_Hips->GetObject(), [&](const Object& o) {
+            if (o.GetComponent<Collider>()) {
+                ++parts;
+                EXPECT_EQ(8, o.Layer()) << o.Path();
+            }
+            if (const MeshRenderer* m = o.GetComponent<MeshRenderer>())
+                look += std::to_string(static_cast<int>(m->mesh)) + "/" + std::to_string(m->color.r) + "," +
+                        std::to_string(m->color.g) + "," + std::to_string(m->color.b) + " ";
+        });
+        EXPECT_GE(parts, 11) << figure->Name() << ": hips and ten body parts";
+        EXPECT_TRUE(looks.insert(look).second) << figure->Name() << " looks like another character";
+    }
+}
+
+TEST_F(ContentScene, TheMenuIsTheFirstScreenAndItsButtonsCanBePressed) {
+    Load();
+    ASSERT_NE(nullptr, UIManager::_instance);
+    EXPECT_EQ("menu", UIManager::_instance->ShowingScreen());
+    EXPECT_EQ(2000, PrefManager::GetMoney());
+    EXPECT_EQ("2000", UIManager::_instance->totalMoneyMenu->text);
+    EXPECT_EQ("1", UIManager::_instance->totalLevel->text);
+    EXPECT_EQ(6u, UIManager::_instance->jumpVerVal.size());
+    EXPECT_EQ(6u, UIManager::_instance->spinVerVal.size());
+    EXPECT_EQ(7u, UIManager::_instance->panels.size());
+    ASSERT_GE(TrambolinGift::_instance ? TrambolinGift::_instance->trambolinsReal.size() : 0u, 3u);
+    for (const char* path : {"Canvas/MainPanel/Play", "Canvas/MainPanel/Left", "Canvas/MainPanel/Right",
+                             "Canvas/MainPanel/NameField", "Canvas/MainPanel/SkinButton",
+                             "Canvas/MainPanel/PoseButton", "Canvas/MainPanel/JumpCard/Buy",
+                             "Canvas/MainPanel/SpinCard/Buy"})
+        ExpectPressable(path);
+
+    // The skin and pose screens open over the menu and close back to it.
+    for (const char* shop : {"Skin", "Pose"}) {
+        Click(std::string("Canvas/MainPanel/") + shop + "Button");
+        EXPECT_TRUE(Showing(std::string("Canvas/") + shop + "Panel")) << shop;
+        EXPECT_NE(nullptr, t.world.Find(std::string("Canvas/") + shop + "Panel/Grid")) << shop;
+        Click(std::string("Canvas/") + shop + "Panel/Back");
+        EXPECT_EQ("menu", UIManager::_instance->ShowingScreen()) << shop;
+    }
+
+    // Browsing onto a character nobody has unlocked shows the locked overlay over it.
+    Click("Canvas/MainPanel/Right");
+    EXPECT_TRUE(Showing("Canvas/LockedScreen"));
+    ExpectPressable("Canvas/MainPanel/Left");
+}
+
+TEST_F(ContentScene, PlayStartsTheTutorialOnTheTrampolineAndEveryEndScreenCanBeUsed) {
+    Load();
+    Click("Canvas/MainPanel/Play");
+    EXPECT_EQ("game", UIManager::_instance->ShowingScreen());
+    EXPECT_TRUE(Showing("LevelManager/Level00"));
+    EXPECT_TRUE(Showing("Trambolins/Trambolin0"));
+    EXPECT_FALSE(Showing("MenuScenery"));
+    EXPECT_TRUE(Showing("Canvas/GamePanel/TutLeftRight"));
+    for (const char* path : {"Canvas/GamePanel/Pause", "Canvas/GamePanel/Resume", "Canvas/GamePanel/PoseOpen"})
+        ExpectPressable(path);
+    Object* live = CharacterManager::_instance->m_TempCharacter;
+    ASSERT_NE(nullptr, live);
+    RagdollController* rc = live->GetComponent<RagdollController>();
+    ASSERT_TRUE(rc && rc->m_Hips);
+    EXPECT_TRUE(rc->IsActiveAndEnabled());
+
+    // Left alone, the figure falls onto the bed and stays on it: above the net, between its ends.
+    t.RunFor(3);
+    const Vec3 hips = rc->m_Hips->Position();
+    EXPECT_GT(hips.y, -0.6f);
+    EXPECT_LT(std::abs(hips.z), 4.0f);
+    EXPECT_FALSE(rc->dead);
+    // Flips turn about the hips' own forward axis, which the spawn lays along world x.
+    const Vec3 forward = rc->m_Hips->Rotation() * Vec3{0, 0, 1};
+    EXPECT_NEAR(std::abs(forward.x), 1.0f, 1e-2f);
+
+    // The gift buttons the level offers later sit clear of the HUD.
+    UIManager& ui = *UIManager::_instance;
+    ui.watchCave->SetActive(true);
+    ui.watchJump->SetActive(true);
+    ExpectPressable("Canvas/GamePanel/WatchCave");
+    ExpectPressable("Canvas/GamePanel/WatchJump");
+
+    // The won level's panel, with its five-fold button once it has been revealed, over the HUD.
+    ui.FinalPanelShow();
+    t.RunFor(2.2);
+    for (const char* path : {"Canvas/FinalPanel/Card/X5", "Canvas/FinalPanel/Card/Next"}) ExpectPressable(path);
+    EXPECT_EQ("200", ui.finalMoney->text);
+
+    // The gift trampoline offer comes up over it on the fourth level of a stage.
+    PrefManager::SetLevel(3);
+    ui.FinalPanelShow();
+    t.RunFrames(1);
+    EXPECT_TRUE(Showing("Canvas/GiftPanel"));
+    ExpectPressable("Canvas/GiftPanel/Card/Watch");
+    EXPECT_EQ("00:15", ui.GiftCounter->text);
+
+    // The lost panel over the menu a death brings back.
+    ui.giftPanel->SetActive(false);
+    ui.finalPanel->SetActive(false);
+    ui.lostPanel->SetActive(true);
+    ui.FinishPanel();
+    t.RunFrames(1);
+    EXPECT_TRUE(Showing("Canvas/MainPanel/FinishScore"));
+    for (const char* path : {"Canvas/LostPanel/Card/Restart", "Canvas/LostPanel/Card/Menu"}) ExpectPressable(path);
+}
+
+// ---------------------------------------------------------------- the game executable
+
+struct GameRun {
+    int status = -1;
+    std::string out;
+};
+
+GameRun RunGame(const std::string& args) {
+    const std::string env =
+        std::getenv("LSAN_OPTIONS") ? "" : "LSAN_OPTIONS=suppressions=" SS_SOURCE_DIR "/tests/lsan.supp ";
+    const std::string cmd = env + std::string(SS_BINARY) + " " + args + " 2>/dev/null";
+    GameRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+class ContentGame : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("ss_content_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string DataDir() const { return " --data-dir " + Path("data"); }
+    fs::path dir_;
+};
+
+TEST_F(ContentGame, AClickOnPlayLandsInPlay) {
+    std::ofstream(Path("play.txt")) << "0.5 click Canvas/MainPanel/Play\n";
+    const GameRun r = RunGame("--headless --seconds 2" + DataDir() + " --input " + Path("play.txt") + " --report -");
+    ASSERT_EQ(0, r.status) << r.out;
+    const json report = json::parse(r.out);
+    EXPECT_EQ("game", report["game"]["screen"]["showing"]);
+    EXPECT_EQ(false, report["game"]["screen"]["locked"]);
+    const json& flow = report["game"]["flow"];
+    EXPECT_EQ(0, flow["level"]);
+    EXPECT_EQ(false, flow["win"]);
+    EXPECT_EQ(false, flow["resGame"]);
+    EXPECT_EQ(1.0, flow["timeScale"]);
+    EXPECT_EQ(true, report["ui"]["Canvas/GamePanel"]["active"]);
+    EXPECT_EQ(false, report["ui"]["Canvas/MainPanel"]["active"]);
+    EXPECT_EQ(1, report["scene_loads"]);
+}
+
+// What scripts/play runs when there is no display.
+TEST_F(ContentGame, TheAutoplaySessionPlaysHeadless) {
+    const GameRun r = RunGame("--headless --seconds 20 --input " SS_SOURCE_DIR "/content/autoplay.txt --report -" +
+                          DataDir());
+    ASSERT_EQ(0, r.status) << r.out;
+    const json report = json::parse(r.out);
+    EXPECT_EQ(1200, report["frames"]);
+    EXPECT_NE("menu", report["game"]["screen"]["showing"]) << "the session never left the menu";
+    EXPECT_TRUE(report["game"]["figure"].is_object()) << "no figure was spawned";
+}
+
+// ---------------------------------------------------------------- what the window shows
+
+float Distance(Color a, Color b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+
+int Count(const Screenshot& shot, int x0, int y0, int x1, int y1, Color colour, float tolerance = 0.08f) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += Distance(shot.Pixel(x, y), colour) <= tolerance;
+    return n;
+}
+
+TEST_F(ContentGame, TheWindowShowsTheMenuThenThePlayHud) {
+    const Color yellow{1.0f, 0.925f, 0.153f}, green{0.0f, 0.894f, 0.212f}, blue{0.161f, 0.678f, 1.0f};
+    std::ofstream(Path("play.txt")) << "0.5 click Canvas/MainPanel/Play\n";
+    struct Shot {
+        std::string name, input;
+    };
+    std::map<std::string, Screenshot> shots;
+    for (const Shot& s : {Shot{"menu", ""}, Shot{"game", " --input " + Path("play.txt")}}) {
+        const std::string png = Path(s.name + ".png");
+        const GameRun r = RunGame("--mute --window 270x480" + DataDir() + s.input + " --screenshot " + png + " --at 1.2");
+        ASSERT_EQ(0, r.status) << s.name << "\n" << r.out;
+        shots.emplace(s.name, Screenshot::LoadPng(png));
+    }
+    const Screenshot& menu = shots.at("menu");
+    const Screenshot& game = shots.at("game");
+    // Menu: the yellow title across the top, the big green play button across the bottom.
+    EXPECT_GT(Count(menu, 20, 50, 250, 90, yellow), 400);
+    EXPECT_GT(Count(menu, 60, 415, 210, 460, green), 2500);
+    // Play: the title and the play button are gone; the round blue pause button sits top left
+    // and the pose button bottom left.
+    EXPECT_LT(Count(game, 20, 50, 250, 90, yellow), 100);
+    EXPECT_LT(Count(game, 60, 415, 210, 460, green), 300);
+    EXPECT_GT(Count(game, 10, 10, 38, 38, blue), 300);
+    EXPECT_GT(Count(game, 12, 420, 55, 465, blue), 600);
+}
+
+}  // namespace
+}  // namespace ss
