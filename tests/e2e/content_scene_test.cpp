@@ -3,6 +3,7 @@
 // drawn, the roster and the level list hold what the managers expect, and play starts from the
 // menu, both in process and through the headless game that scripts/play runs.
 #include <gtest/gtest.h>
+#include "support/run_game.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -346,24 +347,9 @@ TEST_F(ContentScene, PlayStartsTheTutorialOnTheTrampolineAndEveryEndScreenCanBeU
 
 // ---------------------------------------------------------------- the game executable
 
-struct GameRun {
-    int status = -1;
-    std::string out;
-};
+using test::GameRun;
 
-GameRun RunGame(const std::string& args) {
-    const std::string env =
-        std::getenv("LSAN_OPTIONS") ? "" : "LSAN_OPTIONS=suppressions=" SS_SOURCE_DIR "/tests/lsan.supp ";
-    const std::string cmd = env + std::string(SS_BINARY) + " " + args + " 2>/dev/null";
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+GameRun RunGame(const std::string& args) { return test::RunGame(args, test::Stderr::Drop); }
 
 class ContentGame : public ::testing::Test {
    protected:

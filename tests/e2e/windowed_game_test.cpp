@@ -1,6 +1,7 @@
 // The game executable in a real window (under Xvfb in CI), as a player would start it: what the
 // window shows, scripted input in real time, and the screenshot flags.
 #include <gtest/gtest.h>
+#include "support/run_game.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,25 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
-
-Result RunGame(const std::string& args) {
-    // The display libraries keep a little memory to the end; the leak checker is told so.
-    const std::string env =
-        std::getenv("LSAN_OPTIONS") ? "" : "LSAN_OPTIONS=suppressions=" SS_SOURCE_DIR "/tests/lsan.supp ";
-    const std::string cmd = env + std::string(SS_BINARY) + " " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+using test::RunGame;
+using Result = test::GameRun;
 
 float Distance(Color a, Color b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
 
