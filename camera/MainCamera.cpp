@@ -18,9 +18,7 @@ MainCamera* MainCamera::_instance = nullptr;
 
 namespace {
 RigidBody* LiveHips() {
-    CharacterManager* roster = CharacterManager::_instance;
-    if (!roster || !roster->m_TempCharacter) return nullptr;
-    RagdollController* ragdoll = roster->m_TempCharacter->GetComponent<RagdollController>();
+    RagdollController* ragdoll = CharacterManager::LivePlayer();
     return ragdoll ? ragdoll->m_Hips : nullptr;
 }
 }  // namespace

@@ -44,6 +44,10 @@ class CharacterManager : public Behaviour {
     void Turn(bool turn);
     // The live copy's hips, or null without a live copy.
     Transform* GetHips();
+    // The live copy's ragdoll controller, or null without a live copy.
+    RagdollController* LiveRagdoll() const;
+    // The same through the scene's roster: what the rules that reach the player's figure use.
+    static RagdollController* LivePlayer() { return _instance ? _instance->LiveRagdoll() : nullptr; }
 
     // While the live copy lies dead, eases the time scale down to 0.3 in real time.
     void OnFrame() override;
@@ -55,7 +59,6 @@ class CharacterManager : public Behaviour {
     void OnDestroy() override;
 
    private:
-    RagdollController* LiveRagdoll() const;
     int RosterIndex(int stored) const;  // stored index brought into the roster's range
     void Browse(int step);
     void Show(int index, bool on);

@@ -57,10 +57,7 @@ void ShowName(Text* t, const std::string& name) {
         if (field->textComponent == t) field->SetTextWithoutNotify(name);
 }
 
-RagdollController* LiveRagdoll(CharacterManager* roster) {
-    if (!roster || !roster->m_TempCharacter) return nullptr;
-    return roster->m_TempCharacter->GetComponent<RagdollController>();
-}
+RagdollController* LiveRagdoll(CharacterManager* roster) { return roster ? roster->LiveRagdoll() : nullptr; }
 
 // What a tester of the flow wants to see in a headless run.
 [[maybe_unused]] const bool kFlowSection = [] {

@@ -77,11 +77,7 @@ void PlaceMarker(Image* marker, float y) {
         rt->anchoredPosition = Vec2{0, y * kHudUnitsPerMetre};
 }
 
-RagdollController* LiveRagdoll() {
-    CharacterManager* roster = CharacterManager::_instance;
-    if (!roster || !roster->m_TempCharacter) return nullptr;
-    return roster->m_TempCharacter->GetComponent<RagdollController>();
-}
+RagdollController* LiveRagdoll() { return CharacterManager::LivePlayer(); }
 
 // The counters a tester of a level wants to see in a headless run.
 [[maybe_unused]] const bool kLevelSection = [] {

@@ -50,8 +50,7 @@ ss::CharacterManager* Controller::Roster() const {
 
 RagdollController* Controller::Figure() const {
     ss::CharacterManager* roster = Roster();
-    if (!roster || !roster->m_TempCharacter) return nullptr;
-    return roster->m_TempCharacter->GetComponent<RagdollController>();
+    return roster ? roster->LiveRagdoll() : nullptr;
 }
 
 void Controller::OnPointerDown(const PointerEvent& e) {

@@ -28,8 +28,7 @@ CharacterManager* CustomPos::Roster() const {
 
 void CustomPos::Apply() {
     CharacterManager* roster = Roster();
-    RagdollController* figure =
-        roster && roster->m_TempCharacter ? roster->m_TempCharacter->GetComponent<RagdollController>() : nullptr;
+    RagdollController* figure = roster ? roster->LiveRagdoll() : nullptr;
     if (!figure) {
         if (!warnedNoFigure_) Log::Warn("CustomPos: no live figure to pose");
         warnedNoFigure_ = true;
@@ -60,7 +59,7 @@ void CustomPos::Pose1() {
     Label();
     CharacterManager* roster = Roster();
     if (!roster || !roster->m_TempCharacter) return;
-    if (auto* figure = roster->m_TempCharacter->GetComponent<RagdollController>()) figure->m_Press = true;
+    if (auto* figure = roster->LiveRagdoll()) figure->m_Press = true;
     roster->Turn(true);
 }
 
@@ -70,7 +69,7 @@ void CustomPos::Pose2() {
     Label();
     CharacterManager* roster = Roster();
     if (!roster || !roster->m_TempCharacter) return;
-    if (auto* figure = roster->m_TempCharacter->GetComponent<RagdollController>()) figure->m_Press = true;
+    if (auto* figure = roster->LiveRagdoll()) figure->m_Press = true;
     roster->Turn(true);
 }
 

@@ -23,9 +23,7 @@ bool IsFigure(const Collider& c) {
 }
 
 bool FigureDead() {
-    CharacterManager* roster = CharacterManager::_instance;
-    if (!roster || !roster->m_TempCharacter) return false;
-    const RagdollController* ragdoll = roster->m_TempCharacter->GetComponent<RagdollController>();
+    const RagdollController* ragdoll = CharacterManager::LivePlayer();
     return ragdoll && ragdoll->dead;
 }
 }  // namespace

@@ -50,9 +50,7 @@ void Pose::Pose7() { Hold(Status::pos7); }
 
 void Pose::Hold(Status s) {
     m_tempStatus = s;
-    CharacterManager* roster = CharacterManager::_instance;
-    RagdollController* figure =
-        roster && roster->m_TempCharacter ? roster->m_TempCharacter->GetComponent<RagdollController>() : nullptr;
+    RagdollController* figure = CharacterManager::LivePlayer();
     if (!figure) {
         // Before the first attempt there is nobody to pose.
         if (!warnedNoFigure_) Log::Warn("Pose: no live figure to pose");
@@ -61,7 +59,7 @@ void Pose::Hold(Status s) {
     }
     figure->CustomTurn(s);
     figure->m_Press = true;
-    roster->Turn(true);
+    CharacterManager::_instance->Turn(true);
 }
 
 }  // namespace ss

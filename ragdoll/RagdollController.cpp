@@ -111,11 +111,7 @@ void ShowAll(const std::vector<Object*>& objects, bool on) {
 
 bool Saved(int level) { return PrefManager::GetLevel() == level; }
 
-RagdollController* LiveFigure() {
-    CharacterManager* roster = CharacterManager::_instance;
-    if (!roster || !roster->m_TempCharacter) return nullptr;
-    return roster->m_TempCharacter->GetComponent<RagdollController>();
-}
+RagdollController* LiveFigure() { return CharacterManager::LivePlayer(); }
 
 nlohmann::json ToJson(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 

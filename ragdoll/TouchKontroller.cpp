@@ -83,10 +83,7 @@ Routine TouchKontroller::OneTurn() {
     // The budget is never refilled: later taps only put time back to normal.
     while (timer > 0) {
         Time::SetTimeScale(kSlowScale);
-        CharacterManager* roster = CharacterManager::_instance;
-        if (roster && roster->m_TempCharacter)
-            if (auto* figure = roster->m_TempCharacter->GetComponent<RagdollController>())
-                figure->m_Status = Status::turn;
+        if (auto* figure = CharacterManager::LivePlayer()) figure->m_Status = Status::turn;
         timer -= kSlowStep;
         co_await WaitGameSeconds(kSlowStep);
     }

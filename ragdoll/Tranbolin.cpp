@@ -15,9 +15,7 @@ constexpr double kSoundDelaySeconds = 0.2;  // real time from the contact to the
 constexpr double kLockoutRestSeconds = 0.3;  // real time after the sound before the next may start
 
 bool FigureDead() {
-    CharacterManager* roster = CharacterManager::_instance;
-    if (!roster || !roster->m_TempCharacter) return false;
-    const RagdollController* ragdoll = roster->m_TempCharacter->GetComponent<RagdollController>();
+    const RagdollController* ragdoll = CharacterManager::LivePlayer();
     return ragdoll && ragdoll->dead;
 }
 }  // namespace

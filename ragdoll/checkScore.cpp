@@ -23,11 +23,7 @@ constexpr double kCountDelaySeconds = 3.0;   // game time before the target coun
 constexpr float kAnchorSpeed = 2;            // metres per second towards the anchor
 constexpr float kAnchorTurnRate = 3;         // rotation lerp fraction per second
 
-RagdollController* LiveRagdoll() {
-    CharacterManager* roster = CharacterManager::_instance;
-    if (!roster || !roster->m_TempCharacter) return nullptr;
-    return roster->m_TempCharacter->GetComponent<RagdollController>();
-}
+RagdollController* LiveRagdoll() { return CharacterManager::LivePlayer(); }
 
 RigidBody* LiveHips() {
     RagdollController* ragdoll = LiveRagdoll();

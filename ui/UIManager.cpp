@@ -93,8 +93,7 @@ CharacterManager* Roster(const GameManager* gm) {
 
 RagdollController* LiveRagdoll(const GameManager* gm) {
     CharacterManager* roster = Roster(gm);
-    if (!roster || !roster->m_TempCharacter) return nullptr;
-    return roster->m_TempCharacter->GetComponent<RagdollController>();
+    return roster ? roster->LiveRagdoll() : nullptr;
 }
 
 // The roster character in view in the menu (not necessarily the saved one).
