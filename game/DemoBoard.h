@@ -6,8 +6,8 @@ namespace ss {
 class Image;
 class Text;
 
-// A small stand-in board shown until the real menu and levels are in the content: a tap
-// counter kept in the store and a bar that fills with game time.
+// A tiny board for checking the runner and the window without the whole game: a tap counter
+// kept in the store and a bar that fills with game time (tests/fixtures/demo).
 class DemoBoard : public Behaviour {
    public:
     Text* m_TapText = nullptr;
