@@ -154,9 +154,7 @@ TEST_P(ContentFigure, AHoldFromTheTopCountsAFlip) {
 }
 
 // A death lets every joint go; the limp figure stays in one piece on the bed.
-// Off for now: the first physics step after the relaxed joint settings are applied throws the
-// parts hundreds of units apart, in the joint solver rather than in this data.
-TEST_P(ContentFigure, DISABLED_ALimpFigureStaysInOnePiece) {
+TEST_P(ContentFigure, ALimpFigureStaysInOnePiece) {
     RagdollController* rc = Play(GetParam());
     ASSERT_NE(nullptr, rc);
     float centre = 0, half = 0;
@@ -170,7 +168,7 @@ TEST_P(ContentFigure, DISABLED_ALimpFigureStaysInOnePiece) {
     for (RigidBody* part : rc->GetObject().GetComponentsInChildren<RigidBody>()) {
         const Vec3 at = part->Position();
         EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << part->GetObject().Name();
-        EXPECT_LT((at - hips).Length(), 1.5f) << part->GetObject().Name() << " came off the body: " << (at - hips).Length() << " hips " << hips.y << " kin " << rc->m_Hips->isKinematic;
+        EXPECT_LT((at - hips).Length(), 1.5f) << part->GetObject().Name() << " came off the body";
     }
     EXPECT_LT(std::fabs(hips.y), 10.0f);
 }

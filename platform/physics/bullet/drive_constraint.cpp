@@ -36,7 +36,12 @@ void DriveConstraint::getInfo2(btConstraintInfo2* info) {
         // Rows come zeroed; an axis no body can turn about keeps this one empty.
         const btScalar invI = ax.dot(invA * ax) + ax.dot(invB * ax);
         const btScalar gamma = h * (h * d.spring + d.damper);
-        if (invI <= SIMD_EPSILON || gamma <= SIMD_EPSILON) {
+        // The solver takes cfm as the share of the row's impulse it relaxes per iteration; at 1
+        // or more it overshoots and the figure blows apart. A drive that soft for its parts (a
+        // limp joint: spring 0.1, no damper) would barely move them within a step, so it is left
+        // out rather than solved.
+        const bool tooSoft = invI > SIMD_EPSILON && gamma > SIMD_EPSILON && (BT_ONE / invI) / gamma >= BT_ONE;
+        if (invI <= SIMD_EPSILON || gamma <= SIMD_EPSILON || tooSoft) {
             info->m_lowerLimit[s] = 0;
             info->m_upperLimit[s] = 0;
             continue;
