@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/bot_runner.h"
 #include "app/headless_runner.h"
 #include "app/input_script.h"
 #include "app/options.h"
@@ -67,6 +68,7 @@ int RunApp(int argc, char** argv) {
     if (!opts.configFile.empty() && !Settings::LoadFile(opts.configFile))
         return Usage("cannot use the settings file " + opts.configFile);
     ApplyDeviceSettings();
+    if (opts.bot) return BotRunner::Run(opts, contentDir);
 
     std::vector<ScriptEvent> script;
     if (!opts.inputFile.empty()) {

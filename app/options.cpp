@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -15,7 +16,8 @@ bool ParseDouble(const std::string& s, double& out) {
 const char* Options::Usage() {
     return "usage: somersault [--headless] [--window WxH] [--fullscreen] [--mute] [--frame-rate F]\n"
            "                  [--seconds S] [--seed N] [--data-dir DIR] [--config FILE] [--content DIR]\n"
-           "                  [--input FILE] [--report FILE|-] [--screenshot FILE --at SECONDS] [--verbose]\n";
+           "                  [--input FILE] [--report FILE|-] [--screenshot FILE --at SECONDS] [--verbose]\n"
+           "       somersault --bot [--levels A-B] [--seed N] [--content DIR]\n";
 }
 
 std::optional<Options> Options::Parse(int argc, char** argv, std::string& error) {
@@ -75,6 +77,20 @@ std::optional<Options> Options::Parse(int argc, char** argv, std::string& error)
             if (!value(o.inputFile)) return std::nullopt;
         } else if (flag == "--report") {
             if (!value(o.reportFile)) return std::nullopt;
+        } else if (flag == "--bot") {
+            o.bot = true;
+        } else if (flag == "--levels") {
+            if (!value(v)) return std::nullopt;
+            int a = 0, b = 0;
+            char dash = 0, extra = 0;
+            const int n = std::sscanf(v.c_str(), "%d%c%d%c", &a, &dash, &b, &extra);
+            if (n == 1 && a >= 0) b = a;
+            else if (n != 3 || dash != '-' || a < 0 || b < a) {
+                error = "--levels: expected A-B or N, got " + v;
+                return std::nullopt;
+            }
+            o.firstLevel = a;
+            o.lastLevel = b;
         } else if (flag == "--screenshot") {
             if (!value(o.screenshotFile)) return std::nullopt;
         } else {

@@ -179,7 +179,12 @@ void CharacterManager::DieGround() {
 
     // The tutorial level cannot be lost.
     if (PrefManager::GetLevel() <= 0) return;
-    if (RagdollController* ragdoll = LiveRagdoll()) ragdoll->Die();
+    if (RagdollController* ragdoll = LiveRagdoll()) {
+        ragdoll->Die();
+        // A won level, a bonus level and a boss respawn keep the figure in play: no lost panel
+        // over a level that goes on.
+        if (!ragdoll->dead) return;
+    }
     if (UIManager* ui = UIManager::_instance; ui && ui->lostPanel) {
         ui->lostPanel->SetActive(true);
     } else if (!warnedLostPanel_) {

@@ -64,7 +64,8 @@ TEST_F(Runner, BadInputExitsWithStatusTwoAndOneLine) {
     for (const Case& c : {Case{"--bogus", "unknown option --bogus"}, Case{"--frame-rate zero", "--frame-rate"},
                           Case{"--input /nonexistent/in.txt", "cannot read the input script"},
                           Case{"--input " + bad, "bad.txt:2: expected a time"},
-                          Case{"--config /nonexistent.json", "cannot use the settings file"}}) {
+                          Case{"--config /nonexistent.json", "cannot use the settings file"},
+                          Case{"--bot --levels 3-1", "--levels: expected A-B or N"}}) {
         Result r = RunGame(Common() + " " + c.args);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;

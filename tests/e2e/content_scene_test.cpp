@@ -382,7 +382,7 @@ TEST_F(ContentGame, AClickOnPlayLandsInPlay) {
     EXPECT_EQ(1, report["scene_loads"]);
 }
 
-// What scripts/play runs when there is no display.
+// A scripted headless session on the real content, as a tester would run one.
 TEST_F(ContentGame, TheAutoplaySessionPlaysHeadless) {
     const GameRun r = RunGame("--headless --seconds 20 --input " SS_SOURCE_DIR "/content/autoplay.txt --report -" +
                           DataDir());

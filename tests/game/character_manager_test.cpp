@@ -193,14 +193,15 @@ TEST_F(Roster, PlaySpawnsALiveCopyInTheStartPose) {
 TEST_F(Roster, GroundDeathCountsEverywhereButKillsOnlyAfterTheTutorial) {
     const struct {
         int level;
-        bool dies;
-    } cases[] = {{0, false}, {3, true}};
+        bool won, dies;
+    } cases[] = {{0, false, false}, {3, false, true}, {3, true, false}};  // a won level goes on
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.level);
+        SCOPED_TRACE(testing::Message() << c.level << (c.won ? " won" : ""));
         TestWorld::Reset();
         Prefs::SetInt("level", c.level);
         Load();
         Play();
+        GameManager::_instance->win = c.won;
         TimeRecorder::_instance->timer = 12.5f;
         Cm().DieGround();
         EXPECT_EQ(1, LevelFailsLogged());
