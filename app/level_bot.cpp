@@ -178,7 +178,7 @@ BotLevelResult LevelBot::PlayStoredLevel() {
     retry_ = 0;
     if (r.level >= 0 && r.level < static_cast<int>(objectives_.size())) r.objective = objectives_[static_cast<size_t>(r.level)];
     double played = 0;
-    const RagdollController* lastDead = nullptr;
+    int deathLoad = -1;  // the scene load in which the last death was counted
     // Real frames are bounded too: photo stops and pauses hold game time still.
     const int frameBudget = static_cast<int>(limit_ / dt_) * 4;
     for (int frame = 0; frame < frameBudget && played < limit_; ++frame) {
@@ -196,8 +196,9 @@ BotLevelResult LevelBot::PlayStoredLevel() {
             break;
         }
         RagdollController* live = CharacterManager::LivePlayer();
-        if (live && live->dead && live != lastDead) {
-            lastDead = live;
+        // One figure dies at most once; a restart reloads the scene for the next.
+        if (live && live->dead && world_.SceneLoads() != deathLoad) {
+            deathLoad = world_.SceneLoads();
             ++r.deaths;
             retry_ = r.deaths;
         }

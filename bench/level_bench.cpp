@@ -91,6 +91,7 @@ void BM_LevelHeadlessPlay(benchmark::State& state) {
     double played = 0, wall = 0, won = 0, levels = 0;
     for (auto _ : state) {
         Game::Fresh();  // as a new process: the bot makes its own world
+        Settings::LoadFile(SS_SOURCE_DIR "/content/settings.json");
         Log::SetLevel(LogLevel::Error);
         const auto start = Clock::now();
         const std::vector<BotLevelResult> results = BotRunner::Play(SS_SOURCE_DIR "/content", 0, -1);

@@ -9,6 +9,7 @@
 #include "app/bot_runner.h"
 #include "app/level_bot.h"
 #include "game/PrefManager.h"
+#include "platform/core/settings.h"
 #include "platform/core/statics.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
@@ -26,11 +27,14 @@ class LevelBotStage : public ::testing::TestWithParam<int> {
     LevelBotStage() {
         Statics::ResetAll();
         Prefs::Use(nullptr);  // a fresh in-memory store
+        Settings::Clear();
+        Settings::LoadFile(SS_SOURCE_DIR "/content/settings.json");  // as the game starts
         Random::Seed(1);
         Log::SetLevel(LogLevel::Error);
     }
     ~LevelBotStage() override {
         Log::SetLevel(LogLevel::Info);
+        Settings::Clear();
         Statics::ResetAll();
     }
 };
