@@ -34,6 +34,7 @@
 #include "platform/math/color.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/ui/button.h"
@@ -178,8 +179,9 @@ TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
     Load();
     LevelManager* levels = LevelManager::_instance;
     ASSERT_NE(nullptr, levels);
-    ASSERT_GE(levels->m_Levels.size(), 10u);
-    std::set<std::string> kinds;
+    ASSERT_EQ(levels->m_Levels.size(), 20u) << "four stages of five";
+    std::map<std::string, int> kinds;
+    int twoGoals = 0;
     for (Object* root : levels->m_Levels) {
         ASSERT_NE(nullptr, root);
         const Level* level = root->GetComponent<Level>();
@@ -187,12 +189,12 @@ TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
         const Level::M_System& m = level->m_system;
         const std::string at = root->Path();
         if (m.flip || m.comboflip) {
-            kinds.insert(m.flip ? "flip" : "comboflip");
+            ++kinds[m.flip ? "flip" : "comboflip"];
             EXPECT_NE(nullptr, m.flipCountText) << at;
             EXPECT_NE(nullptr, m.flipCountTextRT) << at;
         }
         if (m.collect) {
-            kinds.insert("collect");
+            ++kinds["collect"];
             for (Object* star : m.collectGO) {
                 ASSERT_NE(nullptr, star) << at;
                 EXPECT_NE(nullptr, star->GetComponent<point>()) << star->Path();
@@ -202,7 +204,7 @@ TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
             }
         }
         if (m.motion) {
-            kinds.insert("motion");
+            ++kinds["motion"];
             for (Object* spot : m.motionGO) {
                 ASSERT_NE(nullptr, spot) << at;
                 // The anchor first, then the volume that holds the hips at it.
@@ -210,10 +212,11 @@ TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
                 EXPECT_NE(nullptr, spot->Children()[1]->GetComponent<checkScore>()) << spot->Path();
             }
         }
-        if (m.jump) kinds.insert("jump");
-        if (m.highest) kinds.insert("highest");
+        if (m.jump) ++kinds["jump"];
+        if (m.highest) ++kinds["highest"];
+        twoGoals += (m.flip + m.comboflip + m.collect + m.motion + m.jump + m.highest + m.bonus) >= 2;
         if (m.bonus) {
-            kinds.insert("bonus");
+            ++kinds["bonus"];
             EXPECT_NE(nullptr, m.bonusGO) << at;
         }
         // Everything a level shows lies within the figure's plane, over the trampoline.
@@ -224,7 +227,9 @@ TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
             EXPECT_LT(std::abs(p.z), 4.0f) << o.Path();
         });
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"flip", "comboflip", "jump", "highest", "collect", "motion", "bonus"}));
+    for (const char* kind : {"flip", "comboflip", "jump", "highest", "collect", "motion", "bonus"})
+        EXPECT_GE(kinds[kind], 2) << kind;
+    EXPECT_GE(twoGoals, 1) << "a level with two goals";
 }
 
 TEST_F(ContentScene, RosterFiguresAreDistinctRagdollsOnThePlayerLayer) {
@@ -273,14 +278,33 @@ TEST_F(ContentScene, TheMenuIsTheFirstScreenAndItsButtonsCanBePressed) {
                              "Canvas/MainPanel/SpinCard/Buy"})
         ExpectPressable(path);
 
-    // The skin and pose screens open over the menu and close back to it.
-    for (const char* shop : {"Skin", "Pose"}) {
-        Click(std::string("Canvas/MainPanel/") + shop + "Button");
-        EXPECT_TRUE(Showing(std::string("Canvas/") + shop + "Panel")) << shop;
-        EXPECT_NE(nullptr, t.world.Find(std::string("Canvas/") + shop + "Panel/Grid")) << shop;
-        Click(std::string("Canvas/") + shop + "Panel/Back");
+    // The skin and pose screens open over the menu, show their grids (nine skins; eight poses,
+    // the plain flip first), select the entry tapped, and close back to the menu.
+    const struct {
+        const char* shop;
+        size_t entries;
+        const char* selectedKey;
+    } shops[] = {{"Skin", 9, "skinselected"}, {"Pose", 8, "Poseselected"}};
+    for (const auto& c : shops) {
+        const std::string shop = c.shop, grid = "Canvas/" + shop + "Panel/Grid/";
+        Click("Canvas/MainPanel/" + shop + "Button");
+        EXPECT_TRUE(Showing("Canvas/" + shop + "Panel")) << shop;
+        ASSERT_NE(nullptr, t.world.Find(grid)) << shop;
+        EXPECT_EQ(c.entries, t.world.Find("Canvas/" + shop + "Panel/Grid")->Children().size()) << shop;
+        EXPECT_TRUE(Showing(grid + shop + "0/Selected")) << shop;
+        Click(grid + shop + "2/Content");
+        EXPECT_EQ(2, Prefs::GetInt(c.selectedKey)) << shop;
+        EXPECT_TRUE(Showing(grid + shop + "2/Selected")) << shop;
+        EXPECT_FALSE(Showing(grid + shop + "0/Selected")) << shop;
+        Click("Canvas/" + shop + "Panel/Back");
         EXPECT_EQ("menu", UIManager::_instance->ShowingScreen()) << shop;
     }
+    // A pose's watch badge requests its video and takes the pose at once.
+    Click("Canvas/MainPanel/PoseButton");
+    Click("Canvas/PosePanel/Grid/Pose5/Content/Watch");
+    EXPECT_EQ(5, Prefs::GetInt("Poseselected"));
+    EXPECT_FALSE(Showing("Canvas/PosePanel/Grid/Pose5/Content/Watch"));
+    Click("Canvas/PosePanel/Back");
 
     // Browsing onto a character nobody has unlocked shows the locked overlay over it.
     Click("Canvas/MainPanel/Right");
