@@ -28,6 +28,7 @@
 #include "platform/ui/text.h"
 #include "ragdoll/RagdollController.h"
 #include "support/test_world.h"
+#include "support/ui_tap.h"
 #include "ui/UIManager.h"
 
 namespace ss {
@@ -89,17 +90,8 @@ class ContentPlay : public ::testing::Test {
     }
     // A press and release at the centre of a button, which must be shown and uncovered there.
     void Click(const std::string& path) {
-        Object* o = t.world.Find(path);
-        ASSERT_NE(nullptr, o) << path;
-        ASSERT_TRUE(o->ActiveInHierarchy()) << path << " is hidden";
-        const Vec2 at = EventSystem::ScreenPointOf(*o);
-        Object* hit = t.world.GetSystem<EventSystem>().Raycast(at);
-        ASSERT_NE(nullptr, hit) << path << " is not a target";
-        ASSERT_EQ(o, EventSystem::ReceiverFor(*hit)) << path << " is covered by " << hit->Path();
-        Input::QueuePointer(PointerPhase::Down, at);
-        t.RunFrames(1);
-        Input::QueuePointer(PointerPhase::Up, at);
-        t.RunFrames(1);
+        ASSERT_EQ("", test::WhyNotPressable(t.world, path));
+        test::Tap(t, path);
     }
     void Finger(PointerPhase phase, Vec2 canvas) {
         Input::QueuePointer(phase, EventSystem::CanvasToScreen(canvas));

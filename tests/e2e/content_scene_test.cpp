@@ -48,6 +48,7 @@
 #include "ragdoll/point.h"
 #include "ragdoll/TrambolinGift.h"
 #include "support/test_world.h"
+#include "support/ui_tap.h"
 #include "ui/UIManager.h"
 
 namespace ss {
@@ -83,23 +84,14 @@ class ContentScene : public ::testing::Test {
     }
     // The press lands on this object where it is drawn: shown, inside the canvas, not covered.
     void ExpectPressable(const std::string& path) {
-        Object* o = t.world.Find(path);
-        ASSERT_NE(nullptr, o) << path;
-        ASSERT_TRUE(o->ActiveInHierarchy()) << path << " is hidden";
-        const Rect r = RectTransform::CanvasRectOf(*o);
+        ASSERT_EQ("", test::WhyNotPressable(t.world, path));
+        const Rect r = RectTransform::CanvasRectOf(*t.world.Find(path));
         EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= 1080 && r.y + r.height <= 1920)
             << path << " reaches outside the canvas";
-        Object* hit = t.world.GetSystem<EventSystem>().Raycast(EventSystem::ScreenPointOf(*o));
-        ASSERT_NE(nullptr, hit) << path << " is not a target";
-        EXPECT_EQ(o, EventSystem::ReceiverFor(*hit)) << path << " is covered by " << hit->Path();
     }
     void Click(const std::string& path) {
         ExpectPressable(path);
-        const Vec2 at = EventSystem::ScreenPointOf(*t.world.Find(path));
-        Input::QueuePointer(PointerPhase::Down, at);
-        t.RunFrames(1);
-        Input::QueuePointer(PointerPhase::Up, at);
-        t.RunFrames(1);
+        test::Tap(t, path);
     }
 
     test::TestWorld t;
