@@ -33,6 +33,7 @@ constexpr float kHalfWidth = 540;
 
 constexpr float kLeftTheBed = 0.6f;     // hips height at which a rising figure is in the air
 constexpr float kLetGoHeight = 1.3f;    // a falling figure lets go of its spin below this
+constexpr float kComboLetGo = 0.7f;     // combos keep spinning closer to the bed
 constexpr float kCentreTolerance = 0.5f;
 constexpr float kSteerGain = 420;       // drag pixels per unit of distance from the target
 constexpr float kSteerDamping = 160;    // drag pixels per unit of speed along the bed
@@ -161,7 +162,7 @@ void LevelBot::Drive(const Level& level, int levelIndex) {
         Press(kThumb);
     }
     if (!pressed_) return;
-    if (v.y < 0 && p.y < kLetGoHeight) {
+    if (v.y < 0 && p.y < (m.comboflip ? kComboLetGo : kLetGoHeight)) {
         Release();
         return;
     }
