@@ -103,11 +103,12 @@ void checkScore::OnFrame() {
     const float dt = Time::DeltaTime();
     RigidBody* hips = LiveHips();
     Object* anchor = Anchor();
-    if (hips && anchor) {
-        Transform& t = hips->GetObject().GetTransform();
+    if (hips && anchor && dt > 0) {
+        // Through the body, not its transform: moving the transform would drag every body part
+        // under the hips along as a teleport, and the joints fling a figure so moved apart.
         const Transform& a = anchor->GetTransform();
-        t.SetPositionAndRotation(MoveTowards(t.Position(), a.Position(), kAnchorSpeed * dt),
-                                 Lerp(t.Rotation(), a.Rotation(), dt * kAnchorTurnRate));
+        hips->MovePosition(MoveTowards(hips->Position(), a.Position(), kAnchorSpeed * dt));
+        hips->MoveRotation(Lerp(hips->Rotation(), a.Rotation(), dt * kAnchorTurnRate));
     }
     // Only a frame whose physics step found the hips inside draws them; otherwise a figure that
     // flew out of the volume would be pulled back for good. While time stands still (dt 0) the

@@ -87,6 +87,9 @@ void RigidBody::SetPositionAndRotationNow(const BodyPose& pose) {
     st.rb->activate(true);
     st.previous = st.current = pose;
     st.chainVersion = bullet::ChainVersion(GetObject());
+    // A body placed directly stays where it was put: a move asked for before is dropped.
+    st.movePosition.reset();
+    st.moveRotation.reset();
 }
 
 void RigidBody::MovePosition(Vec3 position) {

@@ -44,7 +44,8 @@ class RigidBody : public Component {
     // The object's pose as simulated (the transform holds the same after a step).
     Vec3 Position() const;
     Quat Rotation() const;
-    // Places the body (and its transform) at once, keeping its velocity.
+    // Places the body (and its transform) at once, keeping its velocity; a move asked for
+    // before is dropped.
     void SetPosition(Vec3 position);
     void SetRotation(Quat rotation);
     // A physics move: a kinematic body travels there during the next step, pushing what it
