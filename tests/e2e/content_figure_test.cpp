@@ -255,12 +255,13 @@ TEST_P(ContentFigure, AFullWidthDragSteersTheFigureAlongTheBed) {
 
 // From a settled bounce, the figure is brought down in the attitude of each landing in turn; the
 // landing is taken as the rules' kind and the next bounce rises clearly higher or lower: a head
-// landing kills the bounce, every foot landing of a streak keeps the bounce above the one before
-// the streak, and a face landing after a foot landing brings it back down.
+// landing kills the bounce, a back landing lifts it, every foot landing of a streak keeps the
+// bounce above the one before the streak, and a face landing after a foot landing brings it back
+// down.
 TEST_P(ContentFigure, LandingsChangeTheNextBounceAsTheRulesSay) {
     // Degrees from upright about the flip axis: on its feet leaning back a little, tipped forward
-    // onto its front, over backwards onto its head.
-    constexpr float kOnItsFeet = 20, kOnItsFront = -60, kOnItsHead = 100;
+    // onto its front, over backwards onto its back, upside down onto its head.
+    constexpr float kOnItsFeet = 20, kOnItsFront = -60, kOnItsBack = 90, kOnItsHead = 150;
     struct Step {
         float attitude;
         Status takenAs;
@@ -272,6 +273,7 @@ TEST_P(ContentFigure, LandingsChangeTheNextBounceAsTheRulesSay) {
         std::vector<Step> steps;
     } cases[] = {
         {"head landing", {{kOnItsHead, Status::coll_head, -1, false}}},
+        {"back landing", {{kOnItsBack, Status::coll_back, +1, false}}},
         {"foot landing streak", {{kOnItsFeet, Status::coll_foot, +1, false}, {kOnItsFeet, Status::coll_foot, +1, false}}},
         {"face landing after a foot landing",
          {{kOnItsFeet, Status::coll_foot, +1, false}, {kOnItsFront, Status::coll_face, -1, true}}},

@@ -35,6 +35,7 @@ namespace ss {
 namespace {
 
 constexpr int kFlipLevel = 1;     // the first level after the tutorial: flips
+constexpr int kLongFlipLevel = 6;  // ten flips: swipes off the bed cannot win it first
 constexpr int kCoinsPerFlip = 5;  // every counted flip pays this at once
 constexpr int kLevelsPerStage = 5;
 constexpr float kStageStep = 0.2f;  // one level's share of the final panel's stage bar
@@ -178,11 +179,11 @@ class ContentPlay : public ::testing::Test {
 // Restart reloads straight into play on the same level with a fresh figure, and since the
 // restart flag stays set for the rest of the run, so does the reload after the next win.
 TEST_F(ContentPlay, SwipesOffTheBedLoseAndRestartPlaysOnWithoutTheMenu) {
-    LoadOnLevel(kFlipLevel);
+    LoadOnLevel(kLongFlipLevel);
     const int startMoney = PrefManager::GetMoney();
     RagdollController* first = Play();
     ASSERT_NE(nullptr, first);
-    ASSERT_TRUE(LevelShowing(kFlipLevel));
+    ASSERT_TRUE(LevelShowing(kLongFlipLevel));
     float centre = 0;
     const float half = BedHalfLength(centre);
     t.RunFor(2);  // a few bounces to settle
@@ -240,9 +241,9 @@ TEST_F(ContentPlay, SwipesOffTheBedLoseAndRestartPlaysOnWithoutTheMenu) {
     EXPECT_FALSE(Showing("Canvas/MainPanel"));
     EXPECT_FALSE(Showing("Canvas/LostPanel"));
     EXPECT_FALSE(Showing("MenuScenery"));
-    EXPECT_EQ(kFlipLevel, PrefManager::GetLevel());
-    EXPECT_EQ(kFlipLevel, LevelManager::_instance->m_LevelId);
-    EXPECT_TRUE(LevelShowing(kFlipLevel));
+    EXPECT_EQ(kLongFlipLevel, PrefManager::GetLevel());
+    EXPECT_EQ(kLongFlipLevel, LevelManager::_instance->m_LevelId);
+    EXPECT_TRUE(LevelShowing(kLongFlipLevel));
     EXPECT_EQ(startMoney + paid, PrefManager::GetMoney());
     EXPECT_EQ(std::to_string(startMoney + paid), TextAt("Canvas/GamePanel/CoinBadge/TotalMoneyGame"));
     RagdollController* again = Live();
@@ -261,9 +262,9 @@ TEST_F(ContentPlay, SwipesOffTheBedLoseAndRestartPlaysOnWithoutTheMenu) {
     Click("Canvas/FinalPanel/Card/Next");
     t.RunFrames(1);
     EXPECT_EQ(loads + 1, t.world.SceneLoads());
-    EXPECT_EQ(kFlipLevel + 1, PrefManager::GetLevel());
+    EXPECT_EQ(kLongFlipLevel + 1, PrefManager::GetLevel());
     EXPECT_EQ("game", Shown());
-    EXPECT_TRUE(LevelShowing(kFlipLevel + 1));
+    EXPECT_TRUE(LevelShowing(kLongFlipLevel + 1));
     RagdollController* third = Live();
     ASSERT_NE(nullptr, third);
     EXPECT_FALSE(third->dead);
