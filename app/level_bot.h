@@ -13,12 +13,11 @@
 namespace ss {
 
 class Level;
-class Object;
 class World;
 
 struct BotLevelResult {
     int level = 0;
-    std::string objective;  // the level's goals, e.g. "flip 5 (stage 2)"
+    std::string objective;  // the level's goals, e.g. "flip 5 x2" (x2: Stage 2)
     bool won = false;
     double gameSeconds = 0;  // from the press on Play to the win (or the limit)
     int flips = 0;           // flips of the winning play
@@ -41,7 +40,7 @@ class LevelBot {
     // plays the level after it either way.
     BotLevelResult PlayStoredLevel();
 
-    // A fixed-width table of results, one row a level, with a closing line of totals.
+    // A Markdown table of results, one row a level, with a closing line of totals.
     static std::string Table(const std::vector<BotLevelResult>& results);
     static std::string Objective(const Level& level);
 
