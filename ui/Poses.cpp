@@ -4,6 +4,7 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/statics.h"
+#include "ui/shop_entry.h"
 #include "ui/PoseMenu.h"
 
 namespace ss {
@@ -11,14 +12,8 @@ namespace ss {
 Poses* Poses::_instance = nullptr;
 
 namespace {
-constexpr int kContent = 0;  // its child kWatchMarker is hidden once watched
-constexpr int kSelected = 1;
-constexpr int kLock = 2;
-constexpr int kWatchMarker = 0;
-
-void Show(Object* o, bool on) {
-    if (o) o->SetActive(on);
-}
+using namespace shop_entry;
+constexpr int kWatchMarker = 0;  // of the content: hidden once watched
 }  // namespace
 
 SS_REGISTER(Poses, Behaviour) {

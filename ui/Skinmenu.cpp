@@ -4,21 +4,15 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/statics.h"
+#include "ui/shop_entry.h"
 
 namespace ss {
 
 Skinmenu* Skinmenu::_instance = nullptr;
 
 namespace {
-// The fixed layout of an entry.
-constexpr int kContent = 0;       // its child kWatchMarker is the watch marker
-constexpr int kSelected = 1;
-constexpr int kLock = 2;
-constexpr int kWatchMarker = 1;
-
-void Show(Object* o, bool on) {
-    if (o) o->SetActive(on);
-}
+using namespace shop_entry;
+constexpr int kWatchMarker = 1;  // of the content
 }  // namespace
 
 SS_REGISTER(Skinmenu, Behaviour) { c.Operation("ReloadSkinMenu", &Skinmenu::ReloadSkinMenu); }
