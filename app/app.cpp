@@ -24,7 +24,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk_services.h"
 #include "platform/render/render_system.h"
-#include "platform/render/window.h"
+#include "platform/desktop/window.h"
 #include "platform/ui/event_system.h"
 
 namespace ss {

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/options.h"
-#include "game/LevelManager.h"
-#include "game/PrefManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/PrefManager.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/math/random.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/CharacterManager.h"
-#include "game/GameManager.h"
-#include "game/Level.h"
-#include "game/LevelManager.h"
-#include "game/PrefManager.h"
+#include "game/flow/CharacterManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/PrefManager.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -17,8 +17,8 @@
 #include "platform/sdk/sdk_overlay.h"
 #include "platform/sdk/test_ad_screen.h"
 #include "platform/ui/event_system.h"
-#include "ragdoll/RagdollController.h"
-#include "ui/UIManager.h"
+#include "game/figure/RagdollController.h"
+#include "game/screens/UIManager.h"
 
 namespace ss {
 namespace {

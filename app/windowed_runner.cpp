@@ -4,11 +4,11 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
-#include "platform/render/frame_pacer.h"
+#include "platform/desktop/frame_pacer.h"
 #include "platform/render/render_system.h"
-#include "platform/render/screenshot.h"
-#include "platform/render/window.h"
-#include "platform/render/window_input.h"
+#include "platform/desktop/screenshot.h"
+#include "platform/desktop/window.h"
+#include "platform/desktop/window_input.h"
 
 namespace ss {
 

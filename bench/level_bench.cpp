@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "game/CharacterManager.h"
-#include "game/GameManager.h"
-#include "game/LevelManager.h"
-#include "game/PrefManager.h"
+#include "game/flow/CharacterManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/PrefManager.h"
 #include "app/bot_runner.h"
 #include "platform/core/object.h"
 #include "platform/core/settings.h"
@@ -33,8 +33,8 @@
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/ad_service.h"
 #include "platform/ui/event_system.h"
-#include "ragdoll/RagdollController.h"
-#include "ui/UIManager.h"
+#include "game/figure/RagdollController.h"
+#include "game/screens/UIManager.h"
 
 extern char** environ;
 

@@ -16,8 +16,8 @@
 #include <sstream>
 #include <string>
 
-#include "game/GameManager.h"
-#include "game/LevelManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/registry.h"
 #include "platform/core/routine.h"

@@ -3,11 +3,11 @@
 // every frame so the vectors keep their capacity.
 #include <vector>
 
-#include "platform/render/billboard.h"
-#include "platform/render/camera.h"
-#include "platform/render/draw_item.h"
-#include "platform/render/light.h"
-#include "platform/render/render_settings.h"
+#include "platform/render/scene/billboard.h"
+#include "platform/render/scene/camera.h"
+#include "platform/render/gl/draw_item.h"
+#include "platform/render/scene/light.h"
+#include "platform/render/scene/render_settings.h"
 
 namespace ss {
 

@@ -3,7 +3,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
-#include "platform/render/camera_component.h"
+#include "platform/render/scene/camera_component.h"
 
 namespace ss {
 

@@ -15,14 +15,14 @@
 #include <memory>
 
 #include "platform/core/engine_system.h"
-#include "platform/render/frame_overlay.h"
-#include "platform/render/mesh_library.h"
+#include "platform/render/ui/frame_overlay.h"
+#include "platform/render/gl/mesh_library.h"
 #include "platform/render/render_frame.h"
 #include "platform/render/render_stats.h"
-#include "platform/render/renderer3d.h"
-#include "platform/render/scene_frame_builder.h"
-#include "platform/render/ui_model_painter.h"
-#include "platform/render/ui_painter.h"
+#include "platform/render/gl/renderer3d.h"
+#include "platform/render/scene/scene_frame_builder.h"
+#include "platform/render/ui/ui_model_painter.h"
+#include "platform/render/ui/ui_painter.h"
 
 namespace ss {
 

@@ -8,7 +8,7 @@
 
 #include "app/bot_runner.h"
 #include "app/level_bot.h"
-#include "game/PrefManager.h"
+#include "game/flow/PrefManager.h"
 #include "platform/core/settings.h"
 #include "platform/core/statics.h"
 #include "platform/log/log.h"

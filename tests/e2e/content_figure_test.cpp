@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "game/CharacterManager.h"
-#include "game/GameManager.h"
-#include "game/LevelManager.h"
-#include "game/PrefManager.h"
+#include "game/flow/CharacterManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/PrefManager.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -26,7 +26,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/rect_transform.h"
-#include "ragdoll/RagdollController.h"
+#include "game/figure/RagdollController.h"
 #include "support/test_world.h"
 
 namespace ss {

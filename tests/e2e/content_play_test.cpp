@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "game/CharacterManager.h"
-#include "game/GameManager.h"
-#include "game/Level.h"
-#include "game/LevelManager.h"
-#include "game/PrefManager.h"
+#include "game/flow/CharacterManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/PrefManager.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -26,10 +26,10 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "ragdoll/RagdollController.h"
+#include "game/figure/RagdollController.h"
 #include "support/test_world.h"
 #include "support/ui_tap.h"
-#include "ui/UIManager.h"
+#include "game/screens/UIManager.h"
 
 namespace ss {
 namespace {

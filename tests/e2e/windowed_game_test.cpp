@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/math/color.h"
-#include "platform/render/screenshot.h"
+#include "platform/desktop/screenshot.h"
 
 namespace ss {
 namespace {

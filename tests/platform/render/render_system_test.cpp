@@ -8,13 +8,13 @@
 #include <ostream>
 #include <string>
 
-#include "platform/render/camera_fov_fit.h"
-#include "platform/render/camera_component.h"
-#include "platform/render/light_component.h"
-#include "platform/render/mesh_renderer.h"
-#include "platform/render/particle_emitter.h"
-#include "platform/render/render_settings_component.h"
-#include "scene_screenshot.h"
+#include "platform/render/scene/camera_fov_fit.h"
+#include "platform/render/scene/camera_component.h"
+#include "platform/render/scene/light_component.h"
+#include "platform/render/scene/mesh_renderer.h"
+#include "platform/render/scene/particle_emitter.h"
+#include "platform/render/scene/render_settings_component.h"
+#include "support/scene_screenshot.h"
 
 namespace ss {
 namespace {

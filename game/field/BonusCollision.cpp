@@ -1,0 +1,28 @@
+#include "game/field/BonusCollision.h"
+
+#include "platform/core/object.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+
+namespace ss {
+
+namespace {
+constexpr int kPlayerLayer = 8;
+}
+
+SS_REGISTER(BonusCollision, Behaviour) { c.Field("particleGold", &BonusCollision::particleGold); }
+
+void BonusCollision::OnContactBegin(const Contact& contact) {
+    if (contact.otherLayer != kPlayerLayer) return;
+    if (!particleGold) {
+        if (!warnedGold_) Log::Warn("BonusCollision ", GetObject().Name(), ": no particleGold; no burst");
+        warnedGold_ = true;
+        return;
+    }
+    const Transform& at = particleGold->GetTransform();
+    Object& burst = GetWorld().Instantiate(*particleGold, at.Position(), at.Rotation());
+    burst.SetActive(true);
+}
+
+}  // namespace ss

@@ -1,0 +1,53 @@
+#pragma once
+// A mesh in GPU buffers: one vertex array object with position (location 0), normal (1) and uv
+// (2), and 32-bit indices. A dynamic mesh keeps its CPU copy so its positions can be replaced
+// every frame (the trampoline net following its points).
+//
+// Lifetime: create, update and destroy with the GL context current; never outlive the context.
+// Main thread only. Move-only.
+#include <span>
+
+#include "platform/render/gl/mesh_data.h"
+
+namespace ss {
+
+class GpuMesh {
+ public:
+    enum class Usage { Static, Dynamic };
+
+    GpuMesh();
+    ~GpuMesh();
+    GpuMesh(GpuMesh&& other) noexcept;
+    GpuMesh& operator=(GpuMesh&& other) noexcept;
+    GpuMesh(const GpuMesh&) = delete;
+    GpuMesh& operator=(const GpuMesh&) = delete;
+
+    // Replaces the contents. An empty mesh is logged and leaves the mesh empty (it draws nothing).
+    bool Upload(const MeshData& data, Usage usage = Usage::Static);
+    // Dynamic meshes only: new positions for every vertex, in vertex order; normals follow.
+    // A static mesh or a wrong count is logged and changes nothing.
+    bool SetPositions(std::span<const Vec3> positions);
+
+    bool Empty() const { return indexCount_ == 0; }
+    int IndexCount() const { return indexCount_; }
+    int VertexCount() const { return vertexCount_; }
+    Usage GetUsage() const { return usage_; }
+    // Unique per mesh for the process; draw lists sort by it so batching is deterministic.
+    unsigned Serial() const { return serial_; }
+    // The vertex array object, for the renderer's draw calls.
+    unsigned VertexArray() const { return vao_; }
+    // The CPU copy of a dynamic mesh (empty for static ones).
+    const MeshData& Data() const { return cpu_; }
+
+ private:
+    void Release();
+    void UploadVertices();
+
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    int indexCount_ = 0, vertexCount_ = 0;
+    unsigned serial_ = 0;
+    Usage usage_ = Usage::Static;
+    MeshData cpu_;
+};
+
+}  // namespace ss

@@ -1,0 +1,57 @@
+#pragma once
+// Draws one frame of the 3D scene from a plain description: the sky gradient behind everything,
+// the draw items batched by mesh and shading (one instanced draw call per batch), then the
+// billboards. Lighting is per pixel: ambient plus up to RenderFrame::kMaxLights enabled lights,
+// Lambert diffuse; emissive is added on top; fog last. Unlit items show their colour as is
+// (fogged). Draws into the bound framebuffer; the UI goes on top afterwards.
+//
+// Lifetime: Init, Render and destruction with the GL context current; meshes named by the frame
+// must be alive during Render. Main thread only.
+#include "platform/render/gl/billboard_renderer.h"
+#include "platform/render/gl/draw_list.h"
+#include "platform/render/render_frame.h"
+#include "platform/render/render_stats.h"
+#include "platform/render/gl/shader_program.h"
+
+namespace ss {
+
+class Renderer3D {
+ public:
+    Renderer3D() = default;
+    ~Renderer3D();
+    Renderer3D(const Renderer3D&) = delete;
+    Renderer3D& operator=(const Renderer3D&) = delete;
+
+    // Builds shaders and buffers. False (logged) if the GL context cannot run them; Render then
+    // does nothing.
+    bool Init();
+    // Viewport size in framebuffer pixels; its aspect feeds a camera whose aspect is 0.
+    void Render(const RenderFrame& frame, int viewportWidth, int viewportHeight);
+
+    // Counts of the last Render.
+    const RenderStats& Stats() const { return stats_; }
+    // The batching of the last Render (for the developer overlay and tests).
+    const DrawList& LastDrawList() const { return drawList_; }
+
+ private:
+    void DrawSky(const RenderSettings& settings);
+    void SetSceneUniforms(const RenderFrame& frame, const Mat4& viewProjection);
+    void DrawBatches();
+
+    ShaderProgram sky_;
+    int uSkyTop_ = -1, uSkyBottom_ = -1;
+    ShaderProgram mesh_;
+    struct MeshUniforms {
+        int viewProjection = -1, cameraPosition = -1, lit = -1, ambient = -1, lightCount = -1;
+        int lightPosition = -1, lightColor = -1, fogMode = -1, fogColor = -1, fogParams = -1;
+    } u_;
+    unsigned emptyVao_ = 0, instanceBuffer_ = 0;
+    BillboardRenderer billboards_;
+    DrawList drawList_;
+    RenderStats stats_;
+    bool ready_ = false;
+    bool warnedLights_ = false;
+    bool warnedSkipped_ = false;
+};
+
+}  // namespace ss
