@@ -17,14 +17,14 @@
 #include "platform/core/scene_data_error.h"
 #include "platform/core/settings.h"
 #include "platform/core/world.h"
+#include "platform/desktop/window.h"
 #include "platform/device/device.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
 #include "platform/prefs/prefs.h"
-#include "platform/sdk/sdk_services.h"
 #include "platform/render/render_system.h"
-#include "platform/desktop/window.h"
+#include "platform/sdk/sdk_services.h"
 #include "platform/ui/event_system.h"
 
 namespace ss {
@@ -62,7 +62,8 @@ int RunApp(int argc, char** argv) {
     Options opts = *parsed;
     Log::SetLevel(opts.verbose ? LogLevel::Debug : LogLevel::Info);
 
-    std::string contentDir = opts.contentDir.empty() ? std::string(SS_SOURCE_DIR) + "/content" : opts.contentDir;
+    std::string contentDir =
+        opts.contentDir.empty() ? std::string(SS_SOURCE_DIR) + "/content" : opts.contentDir;
     Settings::Clear();
     Settings::LoadFile(contentDir + "/settings.json");
     if (!opts.configFile.empty() && !Settings::LoadFile(opts.configFile))

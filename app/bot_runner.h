@@ -11,7 +11,7 @@ struct Options;
 // `somersault --bot`: the level bot plays the chosen levels headless, one after another, from a
 // fresh in-memory store (the player's saved game is never touched), and prints its table.
 class BotRunner {
-   public:
+ public:
     // Plays levels [first, last] (last -1: to the end of the list). The store and the SDK
     // services must be set up by the caller.
     static std::vector<BotLevelResult> Play(const std::string& contentDir, int first, int last);

@@ -12,12 +12,12 @@ class World;
 // Runs the game loop without a window or sound on simulated frame time, feeding the input
 // script's events when their time comes. Returns the number of frames run.
 class HeadlessRunner {
-   public:
+ public:
     HeadlessRunner(World& world, const Options& options, std::vector<ScriptEvent> script)
         : world_(world), options_(options), script_(world, std::move(script)) {}
     uint64_t Run();
 
-   private:
+ private:
     World& world_;
     const Options& options_;
     ScriptPlayer script_;

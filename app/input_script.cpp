@@ -40,8 +40,8 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
-std::optional<std::vector<ScriptEvent>> InputScript::Parse(const std::string& text, const std::string& fileName,
-                                                           std::string& error) {
+std::optional<std::vector<ScriptEvent>> InputScript::Parse(const std::string& text,
+                                                           const std::string& fileName, std::string& error) {
     std::vector<ScriptEvent> events;
     std::istringstream lines(text);
     std::string line;
@@ -54,7 +54,8 @@ std::optional<std::vector<ScriptEvent>> InputScript::Parse(const std::string& te
         };
         if (size_t hash = line.find('#'); hash != std::string::npos) {
             // A '#' inside quotes belongs to a path or a text.
-            size_t quotes = static_cast<size_t>(std::count(line.begin(), line.begin() + static_cast<long>(hash), '"'));
+            size_t quotes =
+                static_cast<size_t>(std::count(line.begin(), line.begin() + static_cast<long>(hash), '"'));
             if (quotes % 2 == 0) line.erase(hash);
         }
         std::string rest = Trim(line);
@@ -62,13 +63,16 @@ std::optional<std::vector<ScriptEvent>> InputScript::Parse(const std::string& te
         ScriptEvent e;
         e.line = number;
         std::string word, verb;
-        if (!NextWord(rest, word) || !ToNumber(word, e.time) || e.time < 0) return fail("expected a time in seconds");
+        if (!NextWord(rest, word) || !ToNumber(word, e.time) || e.time < 0)
+            return fail("expected a time in seconds");
         if (!NextWord(rest, verb)) return fail("expected an event after the time");
         if (verb == "click" || verb == "type") {
             e.kind = verb == "click" ? ScriptEvent::Kind::Click : ScriptEvent::Kind::Type;
             if (!NextWord(rest, e.path) || e.path.empty()) return fail(verb + ": expected an object path");
-            if (e.kind == ScriptEvent::Kind::Type) e.text = Trim(rest);
-            else if (!Trim(rest).empty()) return fail("click: unexpected text after the path");
+            if (e.kind == ScriptEvent::Kind::Type)
+                e.text = Trim(rest);
+            else if (!Trim(rest).empty())
+                return fail("click: unexpected text after the path");
         } else if (verb == "down" || verb == "drag" || verb == "up") {
             e.kind = verb == "down" ? ScriptEvent::Kind::Down
                                     : (verb == "drag" ? ScriptEvent::Kind::Drag : ScriptEvent::Kind::Up);

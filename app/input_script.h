@@ -27,7 +27,7 @@ struct ScriptEvent {
 };
 
 class InputScript {
-   public:
+ public:
     // nullopt and a one-line error ("file:line: message") on a malformed line.
     static std::optional<std::vector<ScriptEvent>> Parse(const std::string& text, const std::string& fileName,
                                                          std::string& error);

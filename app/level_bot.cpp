@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrefManager.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -17,8 +19,6 @@
 #include "platform/sdk/sdk_overlay.h"
 #include "platform/sdk/test_ad_screen.h"
 #include "platform/ui/event_system.h"
-#include "game/figure/RagdollController.h"
-#include "game/screens/UIManager.h"
 
 namespace ss {
 namespace {
@@ -31,12 +31,12 @@ constexpr const char* kNext = "Canvas/FinalPanel/Card/Next";
 constexpr Vec2 kThumb{540, 1300};
 constexpr float kHalfWidth = 540;
 
-constexpr float kLeftTheBed = 0.6f;     // hips height at which a rising figure is in the air
-constexpr float kLetGoHeight = 1.3f;    // a falling figure lets go of its spin below this
-constexpr float kComboLetGo = 0.7f;     // combos keep spinning closer to the bed
+constexpr float kLeftTheBed = 0.6f;   // hips height at which a rising figure is in the air
+constexpr float kLetGoHeight = 1.3f;  // a falling figure lets go of its spin below this
+constexpr float kComboLetGo = 0.7f;   // combos keep spinning closer to the bed
 constexpr float kCentreTolerance = 0.5f;
-constexpr float kSteerGain = 420;       // drag pixels per unit of distance from the target
-constexpr float kSteerDamping = 160;    // drag pixels per unit of speed along the bed
+constexpr float kSteerGain = 420;     // drag pixels per unit of distance from the target
+constexpr float kSteerDamping = 160;  // drag pixels per unit of speed along the bed
 
 // Game time a level may take after its win before its final panel's Next can be pressed
 // (confetti wait, the five-fold reveal, a gift offer's countdown).
@@ -55,8 +55,11 @@ std::string Goal(const char* name, double count) {
 std::string LevelBot::Objective(const Level& level) {
     const Level::M_System& m = level.m_system;
     std::vector<std::string> goals;
-    if (m.flip) goals.push_back(Goal("flip", m.flipcount) + (m.Stage > 1 ? " x" + std::to_string(m.Stage) : ""));
-    if (m.comboflip) goals.push_back(Goal("combo", m.comboflipcount) + (m.Stage > 1 ? " x" + std::to_string(m.Stage) : ""));
+    if (m.flip)
+        goals.push_back(Goal("flip", m.flipcount) + (m.Stage > 1 ? " x" + std::to_string(m.Stage) : ""));
+    if (m.comboflip)
+        goals.push_back(Goal("combo", m.comboflipcount) +
+                        (m.Stage > 1 ? " x" + std::to_string(m.Stage) : ""));
     if (m.highest) goals.push_back(Goal("height", m.highestCount));
     if (m.jump) goals.push_back(Goal("bounces", m.jumpCount));
     if (m.collect) goals.push_back(Goal("collect", m.collectCount));
@@ -78,9 +81,7 @@ void LevelBot::ReadObjectives() {
     }
 }
 
-void LevelBot::Step() {
-    world_.Frame(dt_);
-}
+void LevelBot::Step() { world_.Frame(dt_); }
 
 bool LevelBot::Showing(const std::string& path) const { return Active(world_.Find(path)); }
 
@@ -128,7 +129,8 @@ Vec3 LevelBot::Target(const Level& level) const {
         return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : nullptr;
     };
     const Object* next = nullptr;
-    if (m.collect) next = at(m.collectGO, m.collectCountRt);
+    if (m.collect)
+        next = at(m.collectGO, m.collectCountRt);
     else if (m.motion) {
         next = at(m.motionGO, m.motionCountRt);
         // The spot's volume (its second child) is what the hips must enter.
@@ -177,7 +179,8 @@ BotLevelResult LevelBot::PlayStoredLevel() {
     pressed_ = false;
     heldThisBounce_ = false;
     retry_ = 0;
-    if (r.level >= 0 && r.level < static_cast<int>(objectives_.size())) r.objective = objectives_[static_cast<size_t>(r.level)];
+    if (r.level >= 0 && r.level < static_cast<int>(objectives_.size()))
+        r.objective = objectives_[static_cast<size_t>(r.level)];
     double played = 0;
     int deathLoad = -1;  // the scene load in which the last death was counted
     // Real frames are bounded too: photo stops and pauses hold game time still.
@@ -219,8 +222,10 @@ BotLevelResult LevelBot::PlayStoredLevel() {
     }
     Release();
     r.gameSeconds = played;
-    if (r.won) LeaveWonLevel(r.level);
-    else SkipLevel(r.level);
+    if (r.won)
+        LeaveWonLevel(r.level);
+    else
+        SkipLevel(r.level);
     return r;
 }
 
@@ -262,7 +267,8 @@ std::string LevelBot::Table(const std::vector<BotLevelResult>& results) {
         won += r.won;
         seconds += r.gameSeconds;
     }
-    std::snprintf(row, sizeof row, "won %d of %zu levels in %.1f s of game time\n", won, results.size(), seconds);
+    std::snprintf(row, sizeof row, "won %d of %zu levels in %.1f s of game time\n", won, results.size(),
+                  seconds);
     return out + row;
 }
 

@@ -25,7 +25,7 @@ struct BotLevelResult {
 };
 
 class LevelBot {
-   public:
+ public:
     static constexpr double kDefaultLimitSeconds = 90;
 
     // Construct it while the menu shows: it reads every level's goals from there.
@@ -44,7 +44,7 @@ class LevelBot {
     static std::string Table(const std::vector<BotLevelResult>& results);
     static std::string Objective(const Level& level);
 
-   private:
+ private:
     void ReadObjectives();
     void Step();
     bool Click(const std::string& path);
@@ -64,7 +64,7 @@ class LevelBot {
     bool pressed_ = false;
     Vec2 pressAt_;
     bool heldThisBounce_ = false;
-    int retry_ = 0;  // deaths so far on this level
+    int retry_ = 0;                        // deaths so far on this level
     std::vector<std::string> objectives_;  // by level index
 };
 

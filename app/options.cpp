@@ -43,10 +43,14 @@ std::optional<Options> Options::Parse(int argc, char** argv, std::string& error)
         };
         std::string v;
         double d = 0;
-        if (flag == "--headless") o.headless = true;
-        else if (flag == "--fullscreen") o.fullscreen = true;
-        else if (flag == "--mute") o.mute = true;
-        else if (flag == "--verbose") o.verbose = true;
+        if (flag == "--headless")
+            o.headless = true;
+        else if (flag == "--fullscreen")
+            o.fullscreen = true;
+        else if (flag == "--mute")
+            o.mute = true;
+        else if (flag == "--verbose")
+            o.verbose = true;
         else if (flag == "--window") {
             if (!value(v)) return std::nullopt;
             int w = 0, h = 0;
@@ -84,7 +88,8 @@ std::optional<Options> Options::Parse(int argc, char** argv, std::string& error)
             int a = 0, b = 0;
             char dash = 0, extra = 0;
             const int n = std::sscanf(v.c_str(), "%d%c%d%c", &a, &dash, &b, &extra);
-            if (n == 1 && a >= 0) b = a;
+            if (n == 1 && a >= 0)
+                b = a;
             else if (n != 3 || dash != '-' || a < 0 || b < a) {
                 error = "--levels: expected A-B or N, got " + v;
                 return std::nullopt;

@@ -38,8 +38,10 @@ json BuildReport(const World& world, uint64_t frames) {
     r["scene"] = world.SceneIndex();
     json prefs = json::object();
     for (const PrefStore::Entry& e : Prefs::Store().All()) {
-        if (e.kind == PrefStore::Kind::Int) prefs[e.key] = e.intValue;
-        else prefs[prefs.contains(e.key) ? e.key + " (text)" : e.key] = e.text;
+        if (e.kind == PrefStore::Kind::Int)
+            prefs[e.key] = e.intValue;
+        else
+            prefs[prefs.contains(e.key) ? e.key + " (text)" : e.key] = e.text;
     }
     r["prefs"] = prefs;
     json ui = json::object();

@@ -27,9 +27,15 @@ void ScriptPlayer::Deliver(const ScriptEvent& e) {
             Input::QueuePointer(PointerPhase::Up, p);
             return;
         }
-        case ScriptEvent::Kind::Down: Input::QueuePointer(PointerPhase::Down, EventSystem::CanvasToScreen(e.position)); return;
-        case ScriptEvent::Kind::Drag: Input::QueuePointer(PointerPhase::Drag, EventSystem::CanvasToScreen(e.position)); return;
-        case ScriptEvent::Kind::Up: Input::QueuePointer(PointerPhase::Up, EventSystem::CanvasToScreen(e.position)); return;
+        case ScriptEvent::Kind::Down:
+            Input::QueuePointer(PointerPhase::Down, EventSystem::CanvasToScreen(e.position));
+            return;
+        case ScriptEvent::Kind::Drag:
+            Input::QueuePointer(PointerPhase::Drag, EventSystem::CanvasToScreen(e.position));
+            return;
+        case ScriptEvent::Kind::Up:
+            Input::QueuePointer(PointerPhase::Up, EventSystem::CanvasToScreen(e.position));
+            return;
         case ScriptEvent::Kind::Key:
             Input::QueueKey(e.key, true);
             keysToRelease_.push_back(e.key);

@@ -12,7 +12,7 @@ namespace ss {
 class World;
 
 class ScriptPlayer {
-   public:
+ public:
     ScriptPlayer(World& world, std::vector<ScriptEvent> script) : world_(world), script_(std::move(script)) {}
 
     // Before each frame: releases the keys the last frame pressed, then delivers every event due
@@ -20,7 +20,7 @@ class ScriptPlayer {
     void DeliverDue(double until);
     bool Finished() const { return next_ >= script_.size(); }
 
-   private:
+ private:
     void Deliver(const ScriptEvent& e);
 
     World& world_;

@@ -2,13 +2,13 @@
 
 #include "platform/core/time.h"
 #include "platform/core/world.h"
-#include "platform/input/input.h"
-#include "platform/log/log.h"
 #include "platform/desktop/frame_pacer.h"
-#include "platform/render/render_system.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/window.h"
 #include "platform/desktop/window_input.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/render/render_system.h"
 
 namespace ss {
 
@@ -42,7 +42,8 @@ uint64_t WindowedRunner::Run() {
         if (screenshot && Time::RealTime() >= options_.screenshotAt) {
             const Screenshot shot = Screenshot::Capture(window_.Width(), window_.Height());
             status_ = shot.SavePng(options_.screenshotFile) ? 0 : 1;
-            if (status_ == 0) Log::Info("screenshot of frame ", frames, " written to ", options_.screenshotFile);
+            if (status_ == 0)
+                Log::Info("screenshot of frame ", frames, " written to ", options_.screenshotFile);
             break;
         }
         window_.Present();

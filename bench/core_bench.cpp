@@ -13,7 +13,7 @@ namespace ss {
 namespace {
 
 class BenchSpinner : public Behaviour {
-   public:
+ public:
     float speed = 90;
     float angle = 0;
     void OnFrame() override { angle += speed * Time::DeltaTime(); }

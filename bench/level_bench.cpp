@@ -19,11 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "app/bot_runner.h"
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrefManager.h"
-#include "app/bot_runner.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/object.h"
 #include "platform/core/settings.h"
 #include "platform/core/statics.h"
@@ -33,8 +35,6 @@
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/ad_service.h"
 #include "platform/ui/event_system.h"
-#include "game/figure/RagdollController.h"
-#include "game/screens/UIManager.h"
 
 extern char** environ;
 
@@ -51,7 +51,7 @@ double Since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 // The game as its headless session sets it up, with class statics and an in-memory store as a
 // fresh process has them.
 class Game {
-   public:
+ public:
     Game() {
         Log::SetLevel(LogLevel::Error);
         Fresh();

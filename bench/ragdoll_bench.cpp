@@ -33,14 +33,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 class RagdollBenchProbe : public Behaviour {
-   public:
+ public:
     double physicsSeconds = 0;
     long steps = 0;
 
     void OnStart() override { StartRoutine(Watch()); }
     void OnPhysicsStep() override { stepStart_ = Clock::now(); }
 
-   private:
+ private:
     Routine Watch() {
         for (;;) {
             co_await NextPhysicsStep();
@@ -138,7 +138,8 @@ void BM_RagdollFrameAgainstPhysicsStep(benchmark::State& state) {
     state.counters["physics_us"] = stepUs;
     state.counters["steps_per_frame"] = stepsPerFrame;
     state.counters["logic_us"] = logicUs;
-    state.counters["flips_per_load"] = flips / static_cast<double>(frames / kReloadFrames);  // the scene is alive
+    state.counters["flips_per_load"] =
+        flips / static_cast<double>(frames / kReloadFrames);  // the scene is alive
     state.counters["logic_share"] = stepUs > 0 ? logicUs / (stepUs * stepsPerFrame) : 0;
     state.SetLabel("goal: logic_share at most 0.25");
     Log::SetLevel(LogLevel::Info);

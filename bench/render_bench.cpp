@@ -14,24 +14,24 @@
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/desktop/window.h"
 #include "platform/input/input.h"
-#include "platform/render/scene/camera_component.h"
 #include "platform/render/gl/draw_list.h"
+#include "platform/render/gl/mesh_library.h"
+#include "platform/render/gl/renderer3d.h"
+#include "platform/render/render_system.h"
+#include "platform/render/scene/camera_component.h"
 #include "platform/render/scene/light_component.h"
 #include "platform/render/scene/mesh_renderer.h"
 #include "platform/render/scene/particle_emitter.h"
 #include "platform/render/scene/render_settings_component.h"
-#include "platform/render/render_system.h"
 #include "platform/render/scene/trampoline_net.h"
+#include "platform/render/ui/ui_painter.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "platform/render/gl/mesh_library.h"
-#include "platform/render/gl/renderer3d.h"
-#include "platform/render/ui/ui_painter.h"
-#include "platform/desktop/window.h"
 
 namespace ss {
 namespace {
@@ -239,7 +239,8 @@ void BuildBusyScene(World& world) {
         for (int part = 0; part < 5; ++part, ++made) {
             Object& o = part == 0 ? root : world.CreateObject("Part" + std::to_string(part), &root);
             if (part > 0)
-                o.GetTransform().SetLocalPosition({0.2f * static_cast<float>(part - 2), 0.3f * static_cast<float>(part), 0});
+                o.GetTransform().SetLocalPosition(
+                    {0.2f * static_cast<float>(part - 2), 0.3f * static_cast<float>(part), 0});
             auto* mr = o.AddComponent<MeshRenderer>();
             mr->mesh = shapes[part % 4];
             mr->radius = 0.15f;
@@ -255,7 +256,8 @@ void BuildBusyScene(World& world) {
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 9; ++c) {
             Object& p = world.CreateObject("P" + std::to_string(r * 9 + c), &net);
-            p.GetTransform().SetLocalPosition({static_cast<float>(c) * 0.5f - 2, 0, static_cast<float>(r) * 0.5f - 2});
+            p.GetTransform().SetLocalPosition(
+                {static_cast<float>(c) * 0.5f - 2, 0, static_cast<float>(r) * 0.5f - 2});
             grid->points.push_back(&p);
         }
     Object& rain = world.CreateObject("Rain");

@@ -7,11 +7,14 @@
 #include <functional>
 #include <map>
 
+#include "game/ads/EventVariables.h"
+#include "game/field/TrambolinGift.h"
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrefManager.h"
-#include "game/ads/EventVariables.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/settings.h"
@@ -23,9 +26,6 @@
 #include "platform/math/color.h"
 #include "platform/sdk/ad_service.h"
 #include "platform/ui/text.h"
-#include "game/figure/RagdollController.h"
-#include "game/field/TrambolinGift.h"
-#include "game/screens/UIManager.h"
 
 namespace ss {
 
@@ -50,9 +50,9 @@ struct Placement {
     int pose;  // the pose whose watched flag the placement sets, or -1
 };
 constexpr Placement kPlacements[] = {
-    {"JumpUpg", 1, -1},  {"SpinUpg", 2, -1}, {"X5", 3, -1},   {"Trambolin", 4, -1},
-    {"jumpGift", 5, -1}, {"cageGift", 6, -1}, {"Pose2", 8, 2}, {"Pose3", 9, 3},
-    {"Pose4", 10, 4},    {"Pose5", 11, 5},   {"Pose6", 12, 6}, {"Pose7", 13, 7},
+    {"JumpUpg", 1, -1},  {"SpinUpg", 2, -1},  {"X5", 3, -1},    {"Trambolin", 4, -1},
+    {"jumpGift", 5, -1}, {"cageGift", 6, -1}, {"Pose2", 8, 2},  {"Pose3", 9, 3},
+    {"Pose4", 10, 4},    {"Pose5", 11, 5},    {"Pose6", 12, 6}, {"Pose7", 13, 7},
 };
 
 const Placement* FindPlacement(const std::string& key) {
@@ -146,10 +146,14 @@ void AdsManager_A::OnCreate() {
     setting("ads.bannerAdUnitId", bannerAdUnitId);
     const std::string state = Settings::GetString("ads.sdkState");
     const int stateNumber = Settings::GetInt("ads.sdkState", -1);
-    if (state == "Integration" || stateNumber == 0) sdkState = SdkState::Integration;
-    else if (state == "Test" || stateNumber == 1) sdkState = SdkState::Test;
-    else if (state == "Release" || stateNumber == 2) sdkState = SdkState::Release;
-    else if (!state.empty() || stateNumber != -1) Log::Warn("AdsManager_A: unknown ads.sdkState, keeping the scene's");
+    if (state == "Integration" || stateNumber == 0)
+        sdkState = SdkState::Integration;
+    else if (state == "Test" || stateNumber == 1)
+        sdkState = SdkState::Test;
+    else if (state == "Release" || stateNumber == 2)
+        sdkState = SdkState::Release;
+    else if (!state.empty() || stateNumber != -1)
+        Log::Warn("AdsManager_A: unknown ads.sdkState, keeping the scene's");
     LetsGo();
 }
 
@@ -204,12 +208,14 @@ void AdsManager_A::Getir() {
 void AdsManager_A::ReadRemoteVariables() {
     int value = 0;
     std::string text = AdService::GetVariableString("interstitial_timer", kRemoteDefault);
-    if (!ParseDecimal(text, value)) return Log::Warn("AdsManager_A: interstitial_timer is not a number: ", text);
+    if (!ParseDecimal(text, value))
+        return Log::Warn("AdsManager_A: interstitial_timer is not a number: ", text);
     RemoteDelayTime = static_cast<float>(value);
     Log::Info("interstitial_delay", value);
 
     text = AdService::GetVariableString("min_level_interstitial", kRemoteDefault);
-    if (!ParseDecimal(text, value)) return Log::Warn("AdsManager_A: min_level_interstitial is not a number: ", text);
+    if (!ParseDecimal(text, value))
+        return Log::Warn("AdsManager_A: min_level_interstitial is not a number: ", text);
     RemoteMinLevel = static_cast<float>(value);
     Log::Info("min_level", value);
 
@@ -305,8 +311,10 @@ void AdsManager_A::RequestAction(const std::string& key) {
     if (!placement) return;  // an unknown key shows an ad and grants nothing
     UIManager* ui = UIManager::_instance;
     if (key == "JumpUpg" || key == "SpinUpg") {
-        if (key == "JumpUpg") PrefManager::SetJumpUpg(PrefManager::GetJumpUpg() + 1);
-        else PrefManager::SetSpinUpg(PrefManager::GetSpinUpg() + 1);
+        if (key == "JumpUpg")
+            PrefManager::SetJumpUpg(PrefManager::GetJumpUpg() + 1);
+        else
+            PrefManager::SetSpinUpg(PrefManager::GetSpinUpg() + 1);
         if (!Missing(ui, "screen manager")) ui->CheckUpgrades();
     } else if (key == "X5") {
         moneyx5 = 0;
@@ -316,11 +324,13 @@ void AdsManager_A::RequestAction(const std::string& key) {
         // A damaged payout text must not wrap the balance round.
         const long long money = static_cast<long long>(PrefManager::GetMoney()) + moneyx5;
         PrefManager::SetMoney(static_cast<int>(std::clamp<long long>(money, INT_MIN, INT_MAX)));
-        if (LevelManager* levels = LevelManager::_instance; !Missing(levels, "level sequence")) levels->NextLevel();
+        if (LevelManager* levels = LevelManager::_instance; !Missing(levels, "level sequence"))
+            levels->NextLevel();
     } else if (key == "Trambolin") {
         if (PrefManager::GetTrambolin() <= 1) {
             PrefManager::SetTrambolin(PrefManager::GetTrambolin() + 1);
-            if (TrambolinGift* gifts = TrambolinGift::_instance; !Missing(gifts, "gift trampolines")) gifts->CheckTrambolin();
+            if (TrambolinGift* gifts = TrambolinGift::_instance; !Missing(gifts, "gift trampolines"))
+                gifts->CheckTrambolin();
             GameManager* game = GameManager::_instance;
             Object* giftCam = game ? game->m_giftCam : nullptr;
             if (!Missing(giftCam, "gift camera")) giftCam->SetActive(false);

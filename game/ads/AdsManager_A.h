@@ -32,11 +32,11 @@ class AdsManager_A : public Behaviour {
     std::string bannerAdUnitId;
     float adsTimer = 0;  // game seconds since the manager started
 
-    std::string currentRw;       // the placement whose ad was requested last; see ShowRewarded
-    float RemoteDelayTime = 0;   // remote "interstitial_timer"; nothing reads it yet
-    float RemoteMinLevel = 0;    // remote "min_level_interstitial"; nothing reads it yet
-    int val = 0;                 // interstitial requests so far in this run
-    int moneyx5 = 0;             // coins paid by the last "X5"
+    std::string currentRw;      // the placement whose ad was requested last; see ShowRewarded
+    float RemoteDelayTime = 0;  // remote "interstitial_timer"; nothing reads it yet
+    float RemoteMinLevel = 0;   // remote "min_level_interstitial"; nothing reads it yet
+    int val = 0;                // interstitial requests so far in this run
+    int moneyx5 = 0;            // coins paid by the last "X5"
 
     // Raised after a placement has been paid out at reward time.
     static int SubscribeReceiveReward(std::function<void()> handler);

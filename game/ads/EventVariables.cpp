@@ -63,7 +63,8 @@ Param Seconds(const char* key, float v) {
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     std::ostringstream shown;
     shown << v;
-    return {key, ec == std::errc{} ? json(std::strtod(std::string(buf, end).c_str(), nullptr)) : json(v), shown.str()};
+    return {key, ec == std::errc{} ? json(std::strtod(std::string(buf, end).c_str(), nullptr)) : json(v),
+            shown.str()};
 }
 
 // The social event first, then its game-analytics twin: the order the dashboards expect.
@@ -132,14 +133,16 @@ void EventVariables::OnStart() {
     else
         SocialSdk::Init(InitCallback, OnHideUnity);
     InstallAttribution::SetAppId(Settings::GetString("attribution.appId"));
-    InstallAttribution::Init(Settings::GetString("attribution.devKey"), Settings::GetString("attribution.receiver"));
+    InstallAttribution::Init(Settings::GetString("attribution.devKey"),
+                             Settings::GetString("attribution.receiver"));
     StartRoutine(StartUp());
 }
 
 Routine EventVariables::StartUp() {
     version = Device::ApplicationVersion();
     co_await WaitGameSeconds(kStartUpDelay);
-    Progression(ProgressionStatus::Start, version, std::to_string(Prefs::GetInt(kLevelCountKey)), kStartUpScore);
+    Progression(ProgressionStatus::Start, version, std::to_string(Prefs::GetInt(kLevelCountKey)),
+                kStartUpScore);
     LevelStart();
     GameAnalytics::SetCustomDimension01("TestDimension");
     GameAnalytics::SetCustomDimension01("Scorex");
@@ -185,7 +188,8 @@ void EventVariables::IntersititalTimer(int giftValue) {
 }
 
 void EventVariables::RemoteValueGA() {
-    if (GameAnalytics::IsRemoteConfigsReady()) valueForXX = GameAnalytics::GetRemoteConfigsValueAsString("VALUE", "1");
+    if (GameAnalytics::IsRemoteConfigsReady())
+        valueForXX = GameAnalytics::GetRemoteConfigsValueAsString("VALUE", "1");
 }
 
 }  // namespace ss

@@ -119,7 +119,8 @@ Routine Kamera_A::FovAyarlayici() {
     while (timer <= kPulsePhaseSeconds) {
         const float dt = Time::DeltaTime();
         timer += dt;
-        cam->SetVerticalFov(Clamp(Lerp(cam->VerticalFov(), kPulseWideFov, dt * fovSpeed), kPulseMinFov, kPulseWideFov));
+        cam->SetVerticalFov(
+            Clamp(Lerp(cam->VerticalFov(), kPulseWideFov, dt * fovSpeed), kPulseMinFov, kPulseWideFov));
         co_await NextFrame();
     }
     // Return: always at least one step, still inside the pulse's range.
@@ -127,7 +128,8 @@ Routine Kamera_A::FovAyarlayici() {
     do {
         const float dt = Time::DeltaTime();
         timer += dt;
-        cam->SetVerticalFov(Clamp(Lerp(cam->VerticalFov(), initialFov, dt * fovSpeed), kPulseMinFov, kPulseWideFov));
+        cam->SetVerticalFov(
+            Clamp(Lerp(cam->VerticalFov(), initialFov, dt * fovSpeed), kPulseMinFov, kPulseWideFov));
         co_await NextFrame();
     } while (timer <= kPulsePhaseSeconds);
     // Exactly back where it started, even when that lies outside the pulse's range.

@@ -14,7 +14,7 @@ namespace ss {
 class Object;
 
 class Kamera_A : public Behaviour {
-   public:
+ public:
     Object* player = nullptr;              // the object whose body is followed
     Object* initialCameraPoint = nullptr;  // start pose of the camera
     float speed = 1;                       // follow rate per second
@@ -37,13 +37,13 @@ class Kamera_A : public Behaviour {
     bool Teleporting() const { return teleporting; }
     Vec3 Offset() const { return offset; }
 
-   protected:
+ protected:
     void OnCreate() override;
     // Deactivation ends the effect routines: their flags must not stay set, or the follow would
     // stay suspended and no effect could start again.
     void OnDisable() override;
 
-   private:
+ private:
     Routine CamShake();
     Routine FovAyarlayici();
 

@@ -1,5 +1,6 @@
 #include "game/camera/MainCamera.h"
 
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
@@ -10,7 +11,6 @@
 #include "platform/math/vec3.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/scene/camera_component.h"
-#include "game/figure/RagdollController.h"
 
 namespace ss {
 

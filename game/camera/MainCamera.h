@@ -10,12 +10,12 @@ class CameraComponent;
 class Object;
 
 class MainCamera : public Behaviour {
-   public:
+ public:
     static MainCamera* _instance;  // set at creation, cleared on destroy
 
     CameraComponent* m_MainCamera = nullptr;  // the camera whose transform this rig moves
     Object* m_MenuTransform = nullptr;
-    Object* m_GameTransform = nullptr;  // its x, y and rotation are used; depth comes from the hips
+    Object* m_GameTransform = nullptr;    // its x, y and rotation are used; depth comes from the hips
     Object* m_FinishTransform = nullptr;  // no viewpoint switch uses it yet
     float m_Factor = 1;                   // easing rate per second, position and rotation
     float followHeight = 0;               // hips height from which the view moves sideways
@@ -31,11 +31,11 @@ class MainCamera : public Behaviour {
 
     void OnAfterFrame() override;
 
-   protected:
+ protected:
     void OnCreate() override;
     void OnDestroy() override;
 
-   private:
+ private:
     bool warnedNoFigure_ = false;
     bool warnedNoCamera_ = false;
 };

@@ -8,7 +8,7 @@ namespace ss {
 class Object;
 
 class kamera_takip : public Behaviour {
-   public:
+ public:
     Object* player = nullptr;
 
     void OnAfterFrame() override;

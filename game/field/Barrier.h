@@ -9,14 +9,14 @@ namespace ss {
 class Object;
 
 class Barrier : public Behaviour {
-   public:
+ public:
     Object* barrierProp = nullptr;  // shown when the barrier has moved
     Vec3 tempPos;                   // start position (world)
 
     void OnStart() override;
     void OnFrame() override;
 
-   private:
+ private:
     bool warnedProp_ = false;
 };
 

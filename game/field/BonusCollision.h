@@ -8,12 +8,12 @@ namespace ss {
 class Object;
 
 class BonusCollision : public Behaviour {
-   public:
+ public:
     Object* particleGold = nullptr;  // gold burst template
 
     void OnContactBegin(const Contact& contact) override;
 
-   private:
+ private:
     bool warnedGold_ = false;
 };
 

@@ -6,7 +6,7 @@
 namespace ss {
 
 class Dieball : public Behaviour {
-   public:
+ public:
     void OnContactBegin(const Contact& contact) override;
 };
 

@@ -6,7 +6,7 @@
 namespace ss {
 
 class Ground : public Behaviour {
-   public:
+ public:
     void OnContactBegin(const Contact& contact) override;
 };
 

@@ -1,12 +1,12 @@
 #include "game/field/JointTemporer.h"
 
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
-#include "game/figure/RagdollController.h"
 
 namespace ss {
 

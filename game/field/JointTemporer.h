@@ -8,7 +8,7 @@
 namespace ss {
 
 class JointTemporer : public Behaviour {
-   public:
+ public:
     Vec3 firstPos;         // rest position (world), taken at start
     bool entered = false;  // a figure is pressing the point
 

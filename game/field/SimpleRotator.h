@@ -5,7 +5,7 @@
 namespace ss {
 
 class SimpleRotator : public Behaviour {
-   public:
+ public:
     float speed = 10;  // degrees per second
 
     void OnFrame() override;

@@ -1,17 +1,17 @@
 #include "game/field/Tranbolin.h"
 
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
-#include "game/figure/RagdollController.h"
 
 namespace ss {
 
 namespace {
-constexpr double kSoundDelaySeconds = 0.2;  // real time from the contact to the sound
+constexpr double kSoundDelaySeconds = 0.2;   // real time from the contact to the sound
 constexpr double kLockoutRestSeconds = 0.3;  // real time after the sound before the next may start
 
 bool FigureDead() {

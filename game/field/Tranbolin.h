@@ -10,13 +10,13 @@
 namespace ss {
 
 class Tranbolin : public Behaviour {
-   public:
+ public:
     std::vector<std::string> trambolinSounds;  // clip names in content/sounds
     bool once = true;                          // a sound may start
 
     void OnContactBegin(const Contact& contact) override;
 
-   private:
+ private:
     Routine Oncer();
     bool warnedSource_ = false;
 };

@@ -31,8 +31,10 @@ void point::OnTriggerEnter(Collider& other) {
     if (m.boss && once) {
         once = false;
         const int layer = other.Layer();
-        if (layer == kPlayerLayer) m.bossCountRt += 1;
-        else if (layer == kOpponentLayer) m.bossCountEnemy += 1;
+        if (layer == kPlayerLayer)
+            m.bossCountRt += 1;
+        else if (layer == kOpponentLayer)
+            m.bossCountEnemy += 1;
         TakeAway();
         level->BossCollectShow();
     }
@@ -41,7 +43,8 @@ void point::OnTriggerEnter(Collider& other) {
 void point::TakeAway() {
     for (Collider* c : GetObject().GetComponents<Collider>())
         if (c->isTrigger) c->SetEnabled(false);
-    for (MeshRenderer* mesh : GetObject().GetComponentsInChildren<MeshRenderer>(true)) mesh->SetEnabled(false);
+    for (MeshRenderer* mesh : GetObject().GetComponentsInChildren<MeshRenderer>(true))
+        mesh->SetEnabled(false);
 }
 
 }  // namespace ss

@@ -8,12 +8,12 @@
 namespace ss {
 
 class point : public Behaviour {
-   public:
+ public:
     bool once = true;  // not yet taken in a boss race
 
     void OnTriggerEnter(Collider& other) override;
 
-   private:
+ private:
     // Switches off the trigger and the mesh: this object's collider and its first child.
     void TakeAway();
 };

@@ -10,13 +10,13 @@ namespace ss {
 class Object;
 
 class AyakTakip : public Behaviour {
-   public:
+ public:
     Object* takipEdilecek = nullptr;  // the object followed
 
     void OnStart() override;
     void OnFrame() override;
 
-   private:
+ private:
     void Remember();
     Vec3 lastPosition_;
     Vec3 lastEuler_;

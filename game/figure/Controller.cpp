@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "game/figure/Pose.h"
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/PrefManager.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
@@ -12,9 +15,6 @@
 #include "platform/log/log.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/image.h"
-#include "game/figure/Pose.h"
-#include "game/figure/RagdollController.h"
-#include "game/screens/UIManager.h"
 
 namespace ss {
 
@@ -82,7 +82,8 @@ void Controller::OnPointerDown(const PointerEvent& e) {
         case 2:
             if (pose) pose->Pose2();
             break;
-        default: break;  // the pose button on this surface holds poses 3 to 7
+        default:
+            break;  // the pose button on this surface holds poses 3 to 7
     }
     Log::Info("GetPoseSelected : ", selected);
 }
@@ -117,8 +118,10 @@ void Controller::OnAfterFrame() {
         const float dx = LastPos.x - firstPos.x;
         const float width = static_cast<float>(Screen::Width());
         if (width > 0) {
-            if (dx > kDragDeadZone) figure->Move(-kSteerFactor * std::fabs(dx) / width);
-            else if (dx < -kDragDeadZone) figure->Move(kSteerFactor * std::fabs(dx) / width);
+            if (dx > kDragDeadZone)
+                figure->Move(-kSteerFactor * std::fabs(dx) / width);
+            else if (dx < -kDragDeadZone)
+                figure->Move(kSteerFactor * std::fabs(dx) / width);
         }
         figure->AddTorque();
         return;

@@ -13,14 +13,14 @@ class CharacterManager;
 class RagdollController;
 
 class Controller : public Behaviour {
-   public:
+ public:
     ss::CharacterManager* CharacterManager = nullptr;  // the roster whose Turn starts and ends holds
-    Vec2 firstPos;                                 // pointer at the press, screen pixels
-    Vec2 LastPos;                                  // latest pointer while dragging
-    int currentLevel = 0;                          // saved level index, read at creation
-    bool Tut1 = false;                             // a tutorial hold is in progress
-    float timer = 4;                               // hold gate: 0 after every press
-    float newTimer = 0;                            // game seconds spent in tutorial holds
+    Vec2 firstPos;                                     // pointer at the press, screen pixels
+    Vec2 LastPos;                                      // latest pointer while dragging
+    int currentLevel = 0;                              // saved level index, read at creation
+    bool Tut1 = false;                                 // a tutorial hold is in progress
+    float timer = 4;                                   // hold gate: 0 after every press
+    float newTimer = 0;                                // game seconds spent in tutorial holds
 
     void OnStart() override;
     void OnPhysicsStep() override;
@@ -29,10 +29,10 @@ class Controller : public Behaviour {
     void OnPointerDrag(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e) override;
 
-   protected:
+ protected:
     void OnCreate() override;
 
-   private:
+ private:
     // The tutorial countdown: keeps `timer` falling so releases end holds.
     Routine OneTurn();
     ss::CharacterManager* Roster() const;

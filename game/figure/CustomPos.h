@@ -2,8 +2,8 @@
 // Developer pose panel: steps the live figure through every status value (no bound either way)
 // and tries two poses; the label shows the status name, or its number when it has none.
 // Main thread only.
-#include "platform/core/behaviour.h"
 #include "game/figure/RagdollController.h"
+#include "platform/core/behaviour.h"
 
 namespace ss {
 
@@ -11,7 +11,7 @@ class CharacterManager;
 class Text;
 
 class CustomPos : public Behaviour {
-   public:
+ public:
     CharacterManager* m_CharacterManager = nullptr;  // the roster whose figure the panel drives
     Text* m_currentText = nullptr;                   // the status label
     Status m_tempStatus = Status::turn;
@@ -21,10 +21,10 @@ class CustomPos : public Behaviour {
     void Pose1();  // grab_tuck, held
     void Pose2();  // airwalk, held
 
-   protected:
+ protected:
     void OnCreate() override;
 
-   private:
+ private:
     CharacterManager* Roster() const;
     void Apply();
     void Label();

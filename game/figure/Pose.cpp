@@ -25,14 +25,29 @@ void Pose::OnStart() { m_tempStatus = Status::turn; }
 void Pose::OnPointerDown(const PointerEvent&) {
     value = PrefManager::GetPoseSelected();
     switch (value) {
-        case 1: Pose1(); break;
-        case 2: Pose2(); break;
-        case 3: Pose3(); break;
-        case 4: Pose4(); break;
-        case 5: Pose5(); break;
-        case 6: Pose6(); break;
-        case 7: Pose7(); break;
-        default: break;  // no pose: the touch controller starts the plain spin
+        case 1:
+            Pose1();
+            break;
+        case 2:
+            Pose2();
+            break;
+        case 3:
+            Pose3();
+            break;
+        case 4:
+            Pose4();
+            break;
+        case 5:
+            Pose5();
+            break;
+        case 6:
+            Pose6();
+            break;
+        case 7:
+            Pose7();
+            break;
+        default:
+            break;  // no pose: the touch controller starts the plain spin
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrefManager.h"
+#include "game/screens/UIManager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/data_check.h"
 #include "platform/core/object.h"
@@ -25,7 +26,6 @@
 #include "platform/physics/configurable_joint.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/text.h"
-#include "game/screens/UIManager.h"
 
 namespace ss {
 
@@ -100,9 +100,9 @@ constexpr Freeze kFlightSet = Freeze::PositionX | Freeze::RotationX | Freeze::Ro
 constexpr Freeze kUprightLock = Freeze::PositionX | Freeze::Rotation;
 
 const std::vector<std::pair<std::string, int>> kStatusNames = {
-    {"fall", 0},  {"coll_foot", 1}, {"coll_head", 2},      {"coll_face", 3}, {"coll_back", 4},
-    {"turn", 5},  {"up", 6},        {"airwalk", 7},        {"grab_tuck", 8}, {"leg_grab_tuck", 9},
-    {"relaxed", 10}, {"tuck", 11},  {"fallup", 12},        {"pos6", 13},     {"pos7", 14}};
+    {"fall", 0},     {"coll_foot", 1}, {"coll_head", 2}, {"coll_face", 3}, {"coll_back", 4},
+    {"turn", 5},     {"up", 6},        {"airwalk", 7},   {"grab_tuck", 8}, {"leg_grab_tuck", 9},
+    {"relaxed", 10}, {"tuck", 11},     {"fallup", 12},   {"pos6", 13},     {"pos7", 14}};
 
 void ShowAll(const std::vector<Object*>& objects, bool on) {
     for (Object* o : objects)
@@ -193,7 +193,8 @@ void RagdollController::CheckData(DataCheck& check) const {
     for (size_t s = 0; s < m_Positions.size(); ++s)
         if (m_Positions[s].joints.size() != m_JointTransforms.size())
             check.Fail("m_Positions", "template " + std::to_string(s) + " has " +
-                                          std::to_string(m_Positions[s].joints.size()) + " joints, the figure has " +
+                                          std::to_string(m_Positions[s].joints.size()) +
+                                          " joints, the figure has " +
                                           std::to_string(m_JointTransforms.size()));
 }
 
@@ -242,7 +243,9 @@ float RagdollController::GetDir() const {
     return measure >= 360.0f ? 0.0f : measure;  // a hair below 0 must not read as a full turn
 }
 
-bool RagdollController::CycleUnderWay(float turnMeasure) { return turnMeasure > 0.0f && turnMeasure < kFlipTurn; }
+bool RagdollController::CycleUnderWay(float turnMeasure) {
+    return turnMeasure > 0.0f && turnMeasure < kFlipTurn;
+}
 bool RagdollController::FlipCompleted(float turnMeasure) { return turnMeasure > kFlipTurn; }
 
 float RagdollController::HipsEulerZ() const { return m_Hips ? m_Hips->Rotation().EulerAngles().z : 0.0f; }
@@ -278,7 +281,8 @@ void RagdollController::OnPhysicsStep() {
         if (vy() > 0) {
             onceJump = true;
             hips.drag = m_MaxDrag;
-            if (height() > kFallupLow && height() < kFallupHigh && !m_Press && !m_Custom) m_Status = Status::fallup;
+            if (height() > kFallupLow && height() < kFallupHigh && !m_Press && !m_Custom)
+                m_Status = Status::fallup;
             if (height() < kPushHeight) {
                 hips.AddForce(Vec3::Up() * m_Force, ForceMode::VelocityChange);
                 if (!m_Press) hips.maxAngularVelocity = m_ForceAngVelocity;
@@ -308,7 +312,8 @@ void RagdollController::Collision() {
                   "; only head landings are told apart");
     }
     // Without the reference no plane-offset rule can match (NaN compares false).
-    const float r = testCube ? SignedDelta(PlaneAngle(testCube->GetTransform().Rotation()), PlaneAngle(m_Hips->Rotation()))
+    const float r = testCube ? SignedDelta(PlaneAngle(testCube->GetTransform().Rotation()),
+                                           PlaneAngle(m_Hips->Rotation()))
                              : std::numeric_limits<float>::quiet_NaN();
     m_Status = ClassifyLanding(HipsEulerZ(), r, m_Status);
 }
@@ -341,7 +346,8 @@ void RagdollController::WinHoming(float h, float vy) {
     const float dz = m_Hips->Position().z - lastTrambolin->GetTransform().Position().z;
     if (dz > 0) Move(-kHomingSpeed);
     if (dz < 0) Move(kHomingSpeed);
-    if (h > kJumpStartLow && h < kJumpStartHigh && vy < 0 && dz > -kHomingCentre && dz < kHomingCentre && !jumping)
+    if (h > kJumpStartLow && h < kJumpStartHigh && vy < 0 && dz > -kHomingCentre && dz < kHomingCentre &&
+        !jumping)
         StartJump();
 }
 
@@ -420,7 +426,8 @@ void RagdollController::AddTorque2(int rotValue) {
 
 void RagdollController::Move(float movespeed) {
     if (!m_Hips) return;
-    m_Hips->AddForce(Vec3::Forward() * (Time::DeltaTime() * movespeed * kMoveFactor), ForceMode::VelocityChange);
+    m_Hips->AddForce(Vec3::Forward() * (Time::DeltaTime() * movespeed * kMoveFactor),
+                     ForceMode::VelocityChange);
 }
 
 bool RagdollController::OnBonusLevel() const {
@@ -556,7 +563,8 @@ void RagdollController::CountFlips() {
 Routine RagdollController::WaitTurnCounter() {
     co_await WaitUntil([this] { return CycleUnderWay(GetDir()); });
     if (!flipClips.empty()) {
-        const std::string& clip = flipClips[static_cast<size_t>(Random::RangeExclusive(0, static_cast<int>(flipClips.size())))];
+        const std::string& clip =
+            flipClips[static_cast<size_t>(Random::RangeExclusive(0, static_cast<int>(flipClips.size())))];
         if (AudioSource* source = GetComponent<AudioSource>()) {
             source->PlayOneShot(clip);
         } else if (!warnedNoSound_) {
@@ -574,13 +582,18 @@ void RagdollController::BlendPose() {
     const PoseTemplate& pose = m_Positions[static_cast<size_t>(s)];
     float rate = m_AnimTime;
     switch (m_Status) {
-        case Status::fall: rate = m_AnimTimeFall; break;
+        case Status::fall:
+            rate = m_AnimTimeFall;
+            break;
         case Status::coll_foot:
         case Status::coll_head:
         case Status::coll_face:
         case Status::coll_back:
-        case Status::fallup: rate = m_AnimTimeColl; break;
-        default: break;
+        case Status::fallup:
+            rate = m_AnimTimeColl;
+            break;
+        default:
+            break;
     }
     const float fraction = Clamp01(Time::DeltaTime() * rate);
     const size_t n = std::min(m_JointTransforms.size(), pose.joints.size());

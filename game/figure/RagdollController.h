@@ -61,7 +61,8 @@ struct PoseJoint {
     JointDrive angularYZDrive;
 
     static void Reflect(RecordFields<PoseJoint>& r) {
-        r.Field("targetRotation", &PoseJoint::targetRotation).Field("angularYZDrive", &PoseJoint::angularYZDrive);
+        r.Field("targetRotation", &PoseJoint::targetRotation)
+            .Field("angularYZDrive", &PoseJoint::angularYZDrive);
     }
 };
 
@@ -73,7 +74,7 @@ struct PoseTemplate {
 };
 
 class RagdollController : public Behaviour {
-   public:
+ public:
     // ---- scene data ----
     RigidBody* m_Hips = nullptr;             // every force, height and rotation refers to it
     std::vector<Object*> m_JointTransforms;  // jointed body parts in joint order (5 never relaxes)
@@ -171,11 +172,11 @@ class RagdollController : public Behaviour {
     // A pose template must give every joint its pose.
     void CheckData(DataCheck& check) const override;
 
-   protected:
+ protected:
     void OnCreate() override;
     void OnEnable() override;
 
-   private:
+ private:
     void Collision();
     void UpdateBounceStrength();
     void WinHoming(float h, float vy);

@@ -1,6 +1,8 @@
 #include "game/figure/TouchKontroller.h"
 
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
@@ -10,8 +12,6 @@
 #include "platform/math/quat.h"
 #include "platform/physics/configurable_joint.h"
 #include "platform/physics/rigid_body.h"
-#include "game/figure/RagdollController.h"
-#include "game/screens/UIManager.h"
 
 namespace ss {
 
@@ -20,7 +20,7 @@ constexpr float kSlowScale = 0.3f;
 constexpr float kSlowStep = 0.01f;  // budget spent per pass, and the game-time wait per pass
 
 // Developer rig.
-constexpr float kRigSpin = 10.0f;           // S and D, per step
+constexpr float kRigSpin = 10.0f;            // S and D, per step
 constexpr float kRigReleaseMaxSpin = 60.0f;  // releasing A
 constexpr float kRigReleaseKick = 20.0f;
 constexpr float kRigReleaseSpin = 30.0f;
@@ -122,7 +122,7 @@ void TouchKontroller::OnPhysicsStep() {
     }
     if (basildi2) {
         // Back to the joints' starting pose.
-        ConfigurableJoint* joints[] = {shoulderR_, shoulderL_, spine_,     upperLegL_, upperLegR_,
+        ConfigurableJoint* joints[] = {shoulderR_, shoulderL_, spine_, upperLegL_, upperLegR_,
                                        lowerLegL_, lowerLegR_, footL_, footR_};
         bool settled = true;
         for (ConfigurableJoint* j : joints) {

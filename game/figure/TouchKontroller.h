@@ -12,7 +12,7 @@ class Object;
 class RigidBody;
 
 class TouchKontroller : public Behaviour {
-   public:
+ public:
     float timer = 5;  // slow-motion budget
     Object* shoulder_R = nullptr;
     Object* shoulder_L = nullptr;
@@ -33,7 +33,7 @@ class TouchKontroller : public Behaviour {
     void OnPointerDown(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e) override;
 
-   private:
+ private:
     Routine OneTurn();
     ConfigurableJoint* shoulderR_ = nullptr;
     ConfigurableJoint* shoulderL_ = nullptr;

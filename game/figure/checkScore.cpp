@@ -1,7 +1,9 @@
 #include "game/figure/checkScore.h"
 
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/Level.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
@@ -10,18 +12,16 @@
 #include "platform/math/vec3.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
-#include "game/figure/RagdollController.h"
-#include "game/screens/UIManager.h"
 
 namespace ss {
 
 namespace {
-constexpr double kPhotoDelaySeconds = 0.1;   // real time before the photo is taken
-constexpr double kPhotoShowSeconds = 5.3;    // real time the photo stays up
-constexpr double kReleaseSeconds = 0.3;      // real time before the figure is let go
-constexpr double kCountDelaySeconds = 3.0;   // game time before the target counts
-constexpr float kAnchorSpeed = 2;            // metres per second towards the anchor
-constexpr float kAnchorTurnRate = 3;         // rotation lerp fraction per second
+constexpr double kPhotoDelaySeconds = 0.1;  // real time before the photo is taken
+constexpr double kPhotoShowSeconds = 5.3;   // real time the photo stays up
+constexpr double kReleaseSeconds = 0.3;     // real time before the figure is let go
+constexpr double kCountDelaySeconds = 3.0;  // game time before the target counts
+constexpr float kAnchorSpeed = 2;           // metres per second towards the anchor
+constexpr float kAnchorTurnRate = 3;        // rotation lerp fraction per second
 
 RagdollController* LiveRagdoll() { return CharacterManager::LivePlayer(); }
 
@@ -93,7 +93,8 @@ Object* checkScore::Anchor() const {
     Object* anchor = parent ? parent->Child(0) : nullptr;
     if (!anchor && !warnedAnchor_) {
         const_cast<checkScore*>(this)->warnedAnchor_ = true;
-        Log::Warn("checkScore ", GetObject().Name(), ": no anchor (first child of the parent); hips not drawn");
+        Log::Warn("checkScore ", GetObject().Name(),
+                  ": no anchor (first child of the parent); hips not drawn");
     }
     return anchor;
 }

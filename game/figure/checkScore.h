@@ -11,14 +11,14 @@ namespace ss {
 class Object;
 
 class checkScore : public Behaviour {
-   public:
+ public:
     bool once = true;     // the photo has not been taken yet
     bool stayed = false;  // the hips are held at the anchor
 
     void OnTriggerStay(Collider& other) override;
     void OnFrame() override;
 
-   private:
+ private:
     Routine Photo();
     Routine Release();
     // Controller off, hips kinematic, the photo, time stopped.

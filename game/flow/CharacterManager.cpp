@@ -2,8 +2,11 @@
 
 #include <string>
 
-#include "game/flow/PrefManager.h"
 #include "game/ads/EventVariables.h"
+#include "game/figure/RagdollController.h"
+#include "game/flow/PrefManager.h"
+#include "game/screens/TimeRecorder.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/data_check.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
@@ -15,9 +18,6 @@
 #include "platform/math/quat.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/prefs.h"
-#include "game/figure/RagdollController.h"
-#include "game/screens/TimeRecorder.h"
-#include "game/screens/UIManager.h"
 
 namespace ss {
 
@@ -120,7 +120,8 @@ void CharacterManager::Active() {
     original->SetActive(false);
     Object& copy = GetWorld().Instantiate(*original, &GetObject());
     m_TempCharacter = &copy;
-    copy.GetTransform().SetPositionAndRotation(Vec3{0, m_TempPosY, 0}, Quat::Euler(kSpawnPitch, kSpawnYaw, 0));
+    copy.GetTransform().SetPositionAndRotation(Vec3{0, m_TempPosY, 0},
+                                               Quat::Euler(kSpawnPitch, kSpawnYaw, 0));
     copy.SetActive(true);
     RagdollController* ragdoll = RagdollOf(&copy);
     if (!ragdoll) {
@@ -209,7 +210,8 @@ void CharacterManager::OnFrame() {
     RagdollController* ragdoll = LiveRagdoll();
     if (!ragdoll || !ragdoll->dead) return;
     // Real time, so the slow-down runs at the same pace however far the scale has sunk.
-    Time::SetTimeScale(MoveTowards(Time::TimeScale(), kDeadTimeScale, kDeadSlowRate * Time::UnscaledDeltaTime()));
+    Time::SetTimeScale(
+        MoveTowards(Time::TimeScale(), kDeadTimeScale, kDeadSlowRate * Time::UnscaledDeltaTime()));
 }
 
 }  // namespace ss

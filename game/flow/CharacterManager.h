@@ -19,7 +19,7 @@ class RagdollController;
 class Transform;
 
 class CharacterManager : public Behaviour {
-   public:
+ public:
     static CharacterManager* _instance;  // set at creation, cleared on destroy
 
     std::vector<Object*> m_Characters;  // complete ragdoll figures; index = character index
@@ -54,11 +54,11 @@ class CharacterManager : public Behaviour {
 
     void CheckData(DataCheck& check) const override;
 
-   protected:
+ protected:
     void OnCreate() override;
     void OnDestroy() override;
 
-   private:
+ private:
     int RosterIndex(int stored) const;  // stored index brought into the roster's range
     void Browse(int step);
     void Show(int index, bool on);

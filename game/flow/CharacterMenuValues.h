@@ -5,7 +5,7 @@
 namespace ss {
 
 class CharacterMenuValues : public Behaviour {
-   public:
+ public:
     float jumpVal = 0;    // not read by the game
     float rotateVal = 0;  // not read by the game
     float price = 0;      // coins; the menu's price text shows it truncated

@@ -9,7 +9,7 @@ class Text;
 // A tiny board for checking the runner and the window without the whole game: a tap counter
 // kept in the store and a bar that fills with game time (tests/fixtures/demo).
 class DemoBoard : public Behaviour {
-   public:
+ public:
     Text* m_TapText = nullptr;
     Image* m_Bar = nullptr;
     float m_BarSeconds = 4;  // seconds of game time for one full bar
@@ -18,7 +18,7 @@ class DemoBoard : public Behaviour {
     void OnFrame() override;
     void Tap();
 
-   private:
+ private:
     void ShowTaps();
 };
 

@@ -3,12 +3,14 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "game/ads/AdsManager_A.h"
+#include "game/ads/EventVariables.h"
 #include "game/camera/MainCamera.h"
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrefManager.h"
-#include "game/ads/AdsManager_A.h"
-#include "game/ads/EventVariables.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/report_sections.h"
@@ -20,8 +22,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
-#include "game/figure/RagdollController.h"
-#include "game/screens/UIManager.h"
 
 namespace ss {
 
@@ -113,12 +113,15 @@ UIManager* GameManager::Ui() const {
 CharacterManager* GameManager::Roster() const {
     return m_CharacterManager ? m_CharacterManager : CharacterManager::_instance;
 }
-LevelManager* GameManager::Levels() const { return m_LevelManager ? m_LevelManager : LevelManager::_instance; }
+LevelManager* GameManager::Levels() const {
+    return m_LevelManager ? m_LevelManager : LevelManager::_instance;
+}
 MainCamera* GameManager::Camera() const { return m_MainCamera ? m_MainCamera : MainCamera::_instance; }
 
 bool GameManager::Missing(const void* p, const char* what) {
     if (p) return false;
-    if (warned_.insert(what).second) Log::Warn("GameManager on ", GetObject().Path(), ": no ", what, "; skipped");
+    if (warned_.insert(what).second)
+        Log::Warn("GameManager on ", GetObject().Path(), ": no ", what, "; skipped");
     return true;
 }
 
@@ -147,7 +150,8 @@ void GameManager::OnCreate() {
 
     if (ui) {
         const std::string money = std::to_string(PrefManager::GetMoney());
-        if (ui->totalLevel) ui->totalLevel->text = std::to_string(PrefManager::GetLevel() / kLevelsPerStage + 1);
+        if (ui->totalLevel)
+            ui->totalLevel->text = std::to_string(PrefManager::GetLevel() / kLevelsPerStage + 1);
         if (ui->totalMoneyGame) ui->totalMoneyGame->text = money;
         if (ui->totalMoneyMenu) ui->totalMoneyMenu->text = money;
     }
@@ -183,7 +187,8 @@ void GameManager::PlayButton() {
     if (!Missing(roster, "character roster")) roster->HideAllCharacters();
     win = false;
     if (roster) roster->Reset();
-    if (MainCamera* cam = Camera(); !Missing(cam, "main camera")) cam->m_targetTransform = cam->m_GameTransform;
+    if (MainCamera* cam = Camera(); !Missing(cam, "main camera"))
+        cam->m_targetTransform = cam->m_GameTransform;
     if (LevelManager* levels = Levels(); !Missing(levels, "level sequence")) levels->Active();
     if (roster) roster->Active();
     Score = 0;
@@ -223,7 +228,8 @@ std::string GameManager::GetNamePLayer() { return PrefManager::GetPlayerName(); 
 
 void GameManager::WatchedCage() {
     if (Prefs::GetInt(kCageOnceKey) != 0) {
-        if (!Missing(AdsManager_A::Instance(), "ad manager")) AdsManager_A::Instance()->ShowRewarded(kCageGiftPlacement);
+        if (!Missing(AdsManager_A::Instance(), "ad manager"))
+            AdsManager_A::Instance()->ShowRewarded(kCageGiftPlacement);
         return;
     }
     LevelManager* levels = Levels();
@@ -233,7 +239,8 @@ void GameManager::WatchedCage() {
 
 void GameManager::WatchedJump() {
     if (Prefs::GetInt(kJumpOnceKey) != 0) {
-        if (!Missing(AdsManager_A::Instance(), "ad manager")) AdsManager_A::Instance()->ShowRewarded(kJumpGiftPlacement);
+        if (!Missing(AdsManager_A::Instance(), "ad manager"))
+            AdsManager_A::Instance()->ShowRewarded(kJumpGiftPlacement);
         return;
     }
     // Without a figure in play there is nothing to give the jump to; the free gift is kept.

@@ -21,7 +21,7 @@ class Object;
 class UIManager;
 
 class GameManager : public Behaviour {
-   public:
+ public:
     static GameManager* _instance;  // set at creation, cleared on destroy
     // Restart request: kept across reloads; set by PlayButton after a death, cleared by BackMenu.
     static bool resGame;
@@ -61,11 +61,11 @@ class GameManager : public Behaviour {
     // The target frame rate, every frame.
     void OnFrame() override;
 
-   protected:
+ protected:
     void OnCreate() override;
     void OnDestroy() override;
 
-   private:
+ private:
     Routine ShowFinishPanel();
     // The scene fields, falling back to the single instances when the scene left them empty.
     UIManager* Ui() const;

@@ -5,10 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrefManager.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/data_check.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
@@ -20,8 +22,6 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/tween.h"
-#include "game/figure/RagdollController.h"
-#include "game/screens/UIManager.h"
 
 namespace ss {
 
@@ -90,9 +90,14 @@ RagdollController* LiveRagdoll() { return CharacterManager::LivePlayer(); }
         const Level::M_System& m = level->m_system;
         const UIManager* ui = UIManager::_instance;
         nlohmann::json flags = nlohmann::json::array();
-        for (auto [on, name] : {std::pair{m.flip, "flip"}, {m.comboflip, "comboflip"}, {m.highest, "highest"},
-                                {m.jump, "jump"}, {m.motion, "motion"}, {m.collect, "collect"},
-                                {m.bonus, "bonus"}, {m.boss, "boss"}})
+        for (auto [on, name] : {std::pair{m.flip, "flip"},
+                                {m.comboflip, "comboflip"},
+                                {m.highest, "highest"},
+                                {m.jump, "jump"},
+                                {m.motion, "motion"},
+                                {m.collect, "collect"},
+                                {m.bonus, "bonus"},
+                                {m.boss, "boss"}})
             if (on) flags.push_back(name);
         out = {{"name", level->GetObject().Name()},
                {"objectives", flags},
@@ -182,7 +187,8 @@ Level* Level::Current() {
 void Level::CheckData(DataCheck& check) const {
     const std::string level = "level '" + GetObject().Name() + "': ";
     auto needGoal = [&](bool on, int goal, const char* flag, const char* field) {
-        if (on && goal < 1) check.Fail(std::string("m_system.") + field, level + flag + " needs a goal of at least 1");
+        if (on && goal < 1)
+            check.Fail(std::string("m_system.") + field, level + flag + " needs a goal of at least 1");
     };
     needGoal(m_system.flip, m_system.flipcount, "flip", "flipcount");
     needGoal(m_system.comboflip, m_system.comboflipcount, "comboflip", "comboflipcount");
@@ -242,7 +248,8 @@ void Level::ShowObjects() {
         if (ui) Show(ui->PoseOpen, false);
         return;
     }
-    if (!m_system.bonus) Invoke("OpenCave", static_cast<float>(Random::RangeInclusive(kCaveMinSeconds, kCaveMaxSeconds)));
+    if (!m_system.bonus)
+        Invoke("OpenCave", static_cast<float>(Random::RangeInclusive(kCaveMinSeconds, kCaveMaxSeconds)));
     Invoke("OpenJumper", static_cast<float>(Random::RangeInclusive(kJumperMinSeconds, kJumperMaxSeconds)));
 }
 
@@ -261,7 +268,8 @@ void Level::Hide() {
 
 void Level::CollectShow() {
     Hide();
-    if (m_system.collectCountRt < m_system.collectCount) Show(At(m_system.collectGO, m_system.collectCountRt), true);
+    if (m_system.collectCountRt < m_system.collectCount)
+        Show(At(m_system.collectGO, m_system.collectCountRt), true);
 }
 
 void Level::MotionShow() {
@@ -348,7 +356,8 @@ void Level::UpdateFlip() {
         Write(m_system.flipCountText, std::to_string(flipCountRt));
         RestartTween(m_system.flipCountText);
     }
-    SetBar(static_cast<float>(flipCountRt) / static_cast<float>(m_system.flipcount) / static_cast<float>(m_system.Stage));
+    SetBar(static_cast<float>(flipCountRt) / static_cast<float>(m_system.flipcount) /
+           static_cast<float>(m_system.Stage));
 }
 
 void Level::UpdateComboFlip() {
@@ -416,11 +425,15 @@ void Level::CheckComplete() {
 
 void Level::Won() {
     won_ = true;
-    if (GameManager* gm = GameManager::_instance) gm->win = true;
-    else Warn("flow controller");
+    if (GameManager* gm = GameManager::_instance)
+        gm->win = true;
+    else
+        Warn("flow controller");
     if (RagdollController* ragdoll = LiveRagdoll()) ragdoll->SetEnabled(false);
-    if (LevelManager* levels = LevelManager::_instance) levels->LevelCompleted();
-    else Warn("level sequence");
+    if (LevelManager* levels = LevelManager::_instance)
+        levels->LevelCompleted();
+    else
+        Warn("level sequence");
 }
 
 // ---- countdowns ----

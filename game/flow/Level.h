@@ -23,7 +23,7 @@ class Object;
 class Text;
 
 class Level : public Behaviour {
-   public:
+ public:
     // The objectives and their counters, set in scene data except where a writer is named.
     struct M_System {
         int Stage = 1;  // divides the flip and combo-flip progress
@@ -35,42 +35,42 @@ class Level : public Behaviour {
         Text* bonusText = nullptr;
         Text* BossText = nullptr;
 
-        bool collect = false;             // touch the collectibles one after another
+        bool collect = false;  // touch the collectibles one after another
         int collectCount = 0;
-        int collectCountRt = 0;           // raised by the collectibles; reset at start
-        std::vector<Object*> collectGO;   // in order; boss levels race for the same ones
+        int collectCountRt = 0;          // raised by the collectibles; reset at start
+        std::vector<Object*> collectGO;  // in order; boss levels race for the same ones
 
-        bool motion = false;              // reach the pose targets one after another
+        bool motion = false;  // reach the pose targets one after another
         int motionCount = 0;
-        int motionCountRt = 0;            // raised by the pose targets; reset at start
+        int motionCountRt = 0;  // raised by the pose targets; reset at start
         std::vector<Object*> motionGO;
 
-        bool jump = false;                // count bounces
+        bool jump = false;  // count bounces
         int jumpCount = 0;
         int jumpCountRt = 0;
-        bool jumpOnce = false;            // the hips were above 0 since the last bounce counted
+        bool jumpOnce = false;  // the hips were above 0 since the last bounce counted
 
-        bool flip = false;                // flips of this play
+        bool flip = false;  // flips of this play
         int flipcount = 0;
-        bool comboflip = false;           // flips within one hold
+        bool comboflip = false;  // flips within one hold
         int comboflipcount = 0;
 
-        bool highest = false;             // get the hips above a height
-        float highestCount = 0;           // world units
-        Image* highestBar = nullptr;      // goal marker; the screen manager's highGoal at start
-        Image* highYourPosY = nullptr;    // player marker; the screen manager's yourHigh at start
+        bool highest = false;           // get the hips above a height
+        float highestCount = 0;         // world units
+        Image* highestBar = nullptr;    // goal marker; the screen manager's highGoal at start
+        Image* highYourPosY = nullptr;  // player marker; the screen manager's yourHigh at start
         Image* highestBarLimit = nullptr;
 
-        bool bonus = false;               // survive a countdown; deaths are ignored
-        float bonusTime = 0;              // seconds, counted down in steps of 1
+        bool bonus = false;   // survive a countdown; deaths are ignored
+        float bonusTime = 0;  // seconds, counted down in steps of 1
         Object* bonusGO = nullptr;
         std::vector<Object*> bonusTR;
 
-        bool boss = false;                // race the recorded opponent until a countdown ends
+        bool boss = false;  // race the recorded opponent until a countdown ends
         float bossTime = 0;
         std::vector<Object*> bossGO;
-        int bossCountRt = 0;              // points taken by the player
-        int bossCountEnemy = 0;           // points taken by the opponent
+        int bossCountRt = 0;     // points taken by the player
+        int bossCountEnemy = 0;  // points taken by the opponent
 
         static void Reflect(RecordFields<M_System>& r);
     };
@@ -110,7 +110,7 @@ class Level : public Behaviour {
     void OnFrame() override;
     void CheckData(DataCheck& check) const override;
 
-   private:
+ private:
     Routine BonusCounter();
     void UpdateFlip();
     void UpdateComboFlip();

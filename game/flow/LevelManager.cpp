@@ -5,6 +5,7 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/PrefManager.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/data_check.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
@@ -12,7 +13,6 @@
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
-#include "game/screens/UIManager.h"
 
 namespace ss {
 
@@ -90,8 +90,10 @@ void LevelManager::OnDestroy() {
 void LevelManager::Active() {
     Show(giftCage, false);
     UIManager* ui = UIManager::_instance;
-    if (ui) ui->DeletePhoto();
-    else Log::Warn("LevelManager: no screen manager; photo and hint left as they are");
+    if (ui)
+        ui->DeletePhoto();
+    else
+        Log::Warn("LevelManager: no screen manager; photo and hint left as they are");
     Show(At(m_Levels, m_LevelId), true);
     Show(At(m_Trambolins, m_TrambolinId), true);
     Show(m_MenuLevel, false);
@@ -111,8 +113,10 @@ void LevelManager::LevelCompleted() {
 // Game time: a pause between the win and the panel holds the panel back.
 Routine LevelManager::ShowFinalPanel() {
     co_await WaitGameSeconds(kFinalPanelDelayGameSeconds);
-    if (UIManager* ui = UIManager::_instance) ui->FinalPanelShow();
-    else Log::Warn("LevelManager: no screen manager; the final panel cannot show");
+    if (UIManager* ui = UIManager::_instance)
+        ui->FinalPanelShow();
+    else
+        Log::Warn("LevelManager: no screen manager; the final panel cannot show");
 }
 
 void LevelManager::NextLevel() {
@@ -148,7 +152,8 @@ void LevelManager::NextLevelButton() {
 
 void LevelManager::NextTrambolin() {
     Show(At(m_Trambolins, m_TrambolinId), false);
-    m_TrambolinId = Wrap(static_cast<int64_t>(Wrap(m_TrambolinId, m_Trambolins.size())) + 1, m_Trambolins.size());
+    m_TrambolinId =
+        Wrap(static_cast<int64_t>(Wrap(m_TrambolinId, m_Trambolins.size())) + 1, m_Trambolins.size());
     Prefs::SetInt(kTrambolinKey, m_TrambolinId);
     Show(At(m_Trambolins, m_TrambolinId), true);
 }

@@ -13,14 +13,14 @@ namespace ss {
 class Object;
 
 class LevelManager : public Behaviour {
-   public:
+ public:
     static LevelManager* _instance;  // set at creation, cleared on destroy
 
-    Object* m_MenuLevel = nullptr;        // menu scenery, shown only while no level is active
-    std::vector<Object*> m_Levels;        // level roots in play order; level 0 is the tutorial
-    std::vector<Object*> m_Trambolins;    // trampoline variants; exactly one is active in play
-    int m_LevelId = 0;                    // the current level, loaded from "level"
-    Object* giftCage = nullptr;           // the cage gift, hidden at activation
+    Object* m_MenuLevel = nullptr;      // menu scenery, shown only while no level is active
+    std::vector<Object*> m_Levels;      // level roots in play order; level 0 is the tutorial
+    std::vector<Object*> m_Trambolins;  // trampoline variants; exactly one is active in play
+    int m_LevelId = 0;                  // the current level, loaded from "level"
+    Object* giftCage = nullptr;         // the cage gift, hidden at activation
 
     // Shows the current level and trampoline, hides the menu scenery and shows the left-right
     // hint on level 0 and in the first three activations of the process run.
@@ -41,11 +41,11 @@ class LevelManager : public Behaviour {
 
     void CheckData(DataCheck& check) const override;
 
-   protected:
+ protected:
     void OnCreate() override;
     void OnDestroy() override;
 
-   private:
+ private:
     friend void ResetLevelManagerStatics();
     static int vall;
     int m_TrambolinId = 0;  // the current trampoline, loaded from "trambolin"

@@ -11,7 +11,7 @@
 namespace ss {
 
 class PrefManager : public Behaviour {
-   public:
+ public:
     static void SetLevel(int level);
     static int GetLevel();
     static void SetMoney(int value);

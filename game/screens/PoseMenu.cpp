@@ -1,10 +1,10 @@
 #include "game/screens/PoseMenu.h"
 
 #include "game/flow/PrefManager.h"
+#include "game/screens/shop_entry.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/statics.h"
-#include "game/screens/shop_entry.h"
 
 namespace ss {
 
@@ -42,7 +42,8 @@ void PoseMenu::ReloadPoseMenu() {
             Show(content->Child(kWatchMarker), PrefManager::GetPoseWatched(static_cast<int>(i)) != 1);
     }
     // A stored selection beyond the grid marks nothing.
-    if (Object* selected = GetObject().Child(PrefManager::GetPoseSelected())) Show(selected->Child(kSelected), true);
+    if (Object* selected = GetObject().Child(PrefManager::GetPoseSelected()))
+        Show(selected->Child(kSelected), true);
 }
 
 }  // namespace ss

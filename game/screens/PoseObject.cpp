@@ -1,10 +1,10 @@
 #include "game/screens/PoseObject.h"
 
 #include "game/flow/PrefManager.h"
+#include "game/screens/PoseMenu.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/log/log.h"
-#include "game/screens/PoseMenu.h"
 
 namespace ss {
 
@@ -13,8 +13,10 @@ SS_REGISTER(PoseObject, Behaviour) { c.Operation("SelectPose", &PoseObject::Sele
 // Selecting does not ask whether the pose was watched.
 void PoseObject::SelectPose() {
     Object* entry = GetObject().Parent();
-    if (entry && entry->Parent()) PrefManager::SetPoseSelected(entry->SiblingIndex());
-    else Log::Warn("PoseObject: ", GetObject().Path(), " is not inside a pose entry");
+    if (entry && entry->Parent())
+        PrefManager::SetPoseSelected(entry->SiblingIndex());
+    else
+        Log::Warn("PoseObject: ", GetObject().Path(), " is not inside a pose entry");
     if (PoseMenu::_instance) PoseMenu::_instance->ReloadPoseMenu();
 }
 

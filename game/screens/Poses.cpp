@@ -1,11 +1,11 @@
 #include "game/screens/Poses.h"
 
 #include "game/flow/PrefManager.h"
+#include "game/screens/PoseMenu.h"
+#include "game/screens/shop_entry.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/statics.h"
-#include "game/screens/shop_entry.h"
-#include "game/screens/PoseMenu.h"
 
 namespace ss {
 
@@ -57,7 +57,8 @@ void Poses::ReloadPoseMenu() {
         if (Object* content = entries[k]->Child(kContent)) Show(content->Child(kWatchMarker), false);
     }
     const int selected = PrefManager::GetPoseSelected();
-    if (selected >= 0 && selected < static_cast<int>(entries.size()) && entries[static_cast<size_t>(selected)])
+    if (selected >= 0 && selected < static_cast<int>(entries.size()) &&
+        entries[static_cast<size_t>(selected)])
         Show(entries[static_cast<size_t>(selected)]->Child(kSelected), true);
 }
 

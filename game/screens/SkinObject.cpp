@@ -1,10 +1,10 @@
 #include "game/screens/SkinObject.h"
 
 #include "game/flow/PrefManager.h"
+#include "game/screens/Skinmenu.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/log/log.h"
-#include "game/screens/Skinmenu.h"
 
 namespace ss {
 
@@ -13,8 +13,10 @@ SS_REGISTER(SkinObject, Behaviour) { c.Operation("SelectSkin", &SkinObject::Sele
 void SkinObject::SelectSkin() {
     // The entry is our parent; its place in the grid is the skin index.
     Object* entry = GetObject().Parent();
-    if (entry && entry->Parent()) PrefManager::SetSkinSelected(entry->SiblingIndex());
-    else Log::Warn("SkinObject: ", GetObject().Path(), " is not inside a skin entry");
+    if (entry && entry->Parent())
+        PrefManager::SetSkinSelected(entry->SiblingIndex());
+    else
+        Log::Warn("SkinObject: ", GetObject().Path(), " is not inside a skin entry");
     if (Skinmenu::_instance) Skinmenu::_instance->ReloadSkinMenu();
 }
 

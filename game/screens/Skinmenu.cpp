@@ -1,10 +1,10 @@
 #include "game/screens/Skinmenu.h"
 
 #include "game/flow/PrefManager.h"
+#include "game/screens/shop_entry.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/statics.h"
-#include "game/screens/shop_entry.h"
 
 namespace ss {
 
@@ -55,7 +55,8 @@ void Skinmenu::ReloadSkinMenu() {
         if (Object* content = entries[i]->Child(kContent)) Show(content->Child(kWatchMarker), false);
     }
     // A stored selection beyond the grid marks nothing.
-    if (Object* selected = GetObject().Child(PrefManager::GetSkinSelected())) Show(selected->Child(kSelected), true);
+    if (Object* selected = GetObject().Child(PrefManager::GetSkinSelected()))
+        Show(selected->Child(kSelected), true);
 }
 
 }  // namespace ss

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "game/ads/EventVariables.h"
+#include "game/field/TrambolinGift.h"
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/CharacterMenuValues.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PrefManager.h"
-#include "game/ads/EventVariables.h"
+#include "game/screens/TimeRecorder.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/report_sections.h"
@@ -19,9 +22,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/tween.h"
-#include "game/figure/RagdollController.h"
-#include "game/field/TrambolinGift.h"
-#include "game/screens/TimeRecorder.h"
 
 namespace ss {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "game/flow/PrefManager.h"
 #include "game/ads/AdsManager_A.h"
+#include "game/flow/PrefManager.h"
+#include "game/screens/PoseMenu.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/log/log.h"
-#include "game/screens/PoseMenu.h"
 
 namespace ss {
 

@@ -26,7 +26,8 @@ bool AudioSource::CanStart(const std::string& what) {
     // Said once per source: a game that keeps asking would otherwise flood the log.
     if (!warnedInactive_) {
         warnedInactive_ = true;
-        Log::Warn("AudioSource ", GetObject().Path(), ": '", what, "' not played, the source is inactive or disabled");
+        Log::Warn("AudioSource ", GetObject().Path(), ": '", what,
+                  "' not played, the source is inactive or disabled");
     }
     return false;
 }

@@ -16,7 +16,7 @@
 namespace ss {
 
 class AudioSource : public Component {
-   public:
+ public:
     std::string clip;
     float volume = 1;
     bool loop = false;
@@ -33,11 +33,11 @@ class AudioSource : public Component {
 
     void CheckData(DataCheck& check) const override;
 
-   protected:
+ protected:
     void OnEnable() override;
     void OnDisable() override;
 
-   private:
+ private:
     bool CanStart(const std::string& what);
 
     uint64_t voice_ = 0;  // what Play() started; 0 for nothing

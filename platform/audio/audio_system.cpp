@@ -47,7 +47,11 @@ bool ReadFile(const std::string& path, std::string& bytes) {
         const AudioSystem* audio = World::Current().FindSystem<AudioSystem>();
         if (!audio) return;
         for (const PlayRecord& r : audio->Played())
-            out.push_back({{"clip", r.clip}, {"path", r.path}, {"time", r.time}, {"volume", r.volume}, {"loop", r.loop}});
+            out.push_back({{"clip", r.clip},
+                           {"path", r.path},
+                           {"time", r.time},
+                           {"volume", r.volume},
+                           {"loop", r.loop}});
     });
     return true;
 }();
@@ -62,7 +66,7 @@ struct AudioSystem::Impl {
     };
     struct Voice {
         uint64_t id = 0;
-        int channel = -1;  // -1: no device, the voice lives by the clock
+        int channel = -1;   // -1: no device, the voice lives by the clock
         double endsAt = 0;  // real seconds
         bool loop = false;
     };
@@ -76,7 +80,8 @@ struct AudioSystem::Impl {
     std::vector<PlayRecord> played;
 
     bool Playing(const Voice& v) const {
-        if (v.channel >= 0) return channelVoice[static_cast<size_t>(v.channel)] == v.id && Mix_Playing(v.channel) != 0;
+        if (v.channel >= 0)
+            return channelVoice[static_cast<size_t>(v.channel)] == v.id && Mix_Playing(v.channel) != 0;
         return v.loop || Time::RealTime() < v.endsAt;
     }
 
@@ -109,8 +114,10 @@ struct AudioSystem::Impl {
     Clip* Find(const std::string& name) {
         if (!IsValidClipName(name)) {
             if (refusedNames.insert(name).second) {
-                if (name.empty()) Log::Warn("Audio: a sound was asked for without a clip name");
-                else Log::Warn("Audio: refused clip name '", name, "': letters, digits, '_' and '-' only");
+                if (name.empty())
+                    Log::Warn("Audio: a sound was asked for without a clip name");
+                else
+                    Log::Warn("Audio: refused clip name '", name, "': letters, digits, '_' and '-' only");
             }
             return nullptr;
         }
@@ -120,8 +127,10 @@ struct AudioSystem::Impl {
         if (inserted) {
             std::string bytes, error;
             std::optional<WavFile> wav;
-            if (ReadFile(path, bytes)) wav = WavFile::Parse(bytes, error);
-            else error = "no file " + path;
+            if (ReadFile(path, bytes))
+                wav = WavFile::Parse(bytes, error);
+            else
+                error = "no file " + path;
             if (!wav) {
                 Log::Warn("Audio: clip '", name, "' cannot be played: ", error);
                 return nullptr;
@@ -151,8 +160,10 @@ bool AudioSystem::OpenDevice(const std::string& driver) {
         Log::Warn("Audio: the sound device is already in use: playing silently");
         return false;
     }
-    if (driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    else SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+    if (driver.empty())
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    else
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warn("Audio: no sound (", SDL_GetError(), "): playing silently");
         return false;
@@ -189,8 +200,8 @@ const std::vector<PlayRecord>& AudioSystem::Played() const { return impl_->playe
 void AudioSystem::ClearPlayed() { impl_->played.clear(); }
 
 int AudioSystem::PlayingCount() const {
-    return static_cast<int>(
-        std::count_if(impl_->voices.begin(), impl_->voices.end(), [this](const Impl::Voice& v) { return impl_->Playing(v); }));
+    return static_cast<int>(std::count_if(impl_->voices.begin(), impl_->voices.end(),
+                                          [this](const Impl::Voice& v) { return impl_->Playing(v); }));
 }
 
 void AudioSystem::StopAll() {
@@ -201,7 +212,8 @@ void AudioSystem::StopAll() {
 bool AudioSystem::IsValidClipName(std::string_view name) {
     if (name.empty() || name.size() > kMaxClipNameLength) return false;
     return std::all_of(name.begin(), name.end(), [](char ch) {
-        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+               ch == '_' || ch == '-';
     });
 }
 
@@ -212,7 +224,8 @@ double AudioSystem::ClipSeconds(const std::string& name) {
     return clip ? clip->seconds : 0.0;
 }
 
-uint64_t AudioSystem::Start(const std::string& clipName, const std::string& sourcePath, float volume, bool loop) {
+uint64_t AudioSystem::Start(const std::string& clipName, const std::string& sourcePath, float volume,
+                            bool loop) {
     Impl::Clip* clip = impl_->Find(clipName);
     if (!clip) return 0;
     const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
@@ -246,9 +259,11 @@ uint64_t AudioSystem::Start(const std::string& clipName, const std::string& sour
 
 void AudioSystem::StopVoice(uint64_t id) {
     if (id == 0) return;
-    auto it = std::find_if(impl_->voices.begin(), impl_->voices.end(), [id](const Impl::Voice& v) { return v.id == id; });
+    auto it = std::find_if(impl_->voices.begin(), impl_->voices.end(),
+                           [id](const Impl::Voice& v) { return v.id == id; });
     if (it == impl_->voices.end()) return;
-    if (it->channel >= 0 && impl_->channelVoice[static_cast<size_t>(it->channel)] == id) Mix_HaltChannel(it->channel);
+    if (it->channel >= 0 && impl_->channelVoice[static_cast<size_t>(it->channel)] == id)
+        Mix_HaltChannel(it->channel);
     impl_->voices.erase(it);
 }
 

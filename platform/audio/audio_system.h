@@ -26,7 +26,7 @@
 namespace ss {
 
 class AudioSystem : public EngineSystem {
-   public:
+ public:
     // Sounds that can be heard at once; a sound started while all are busy is dropped (it is
     // still remembered in Played()).
     static constexpr int kChannels = 16;
@@ -61,10 +61,10 @@ class AudioSystem : public EngineSystem {
     // Length of a playable clip in seconds; 0 when it cannot be played.
     double ClipSeconds(const std::string& name);
 
-   private:
+ private:
     friend class AudioSource;
-    // Starts a sound at volume (clamped to 0..1) and remembers it; returns its voice. 0 when the clip cannot be played
-    // (then it is not remembered either) or every channel is busy.
+    // Starts a sound at volume (clamped to 0..1) and remembers it; returns its voice. 0 when the clip cannot
+    // be played (then it is not remembered either) or every channel is busy.
     uint64_t Start(const std::string& clip, const std::string& sourcePath, float volume, bool loop);
     // A voice that has finished or was stopped (or 0) is ignored.
     void StopVoice(uint64_t voice);

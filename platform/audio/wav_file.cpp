@@ -8,7 +8,8 @@ namespace ss {
 namespace {
 
 uint32_t U16(std::string_view b, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8;
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8;
 }
 uint32_t U32(std::string_view b, size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
 
@@ -47,9 +48,11 @@ std::optional<WavFile> WavFile::Parse(std::string_view bytes, std::string& error
                 error = "not PCM (format " + std::to_string(format) + ")";
                 return std::nullopt;
             }
-            if (wav.channels < 1 || wav.sampleRate < 1 || (wav.bitsPerSample != 8 && wav.bitsPerSample != 16)) {
+            if (wav.channels < 1 || wav.sampleRate < 1 ||
+                (wav.bitsPerSample != 8 && wav.bitsPerSample != 16)) {
                 error = "unsupported PCM layout (" + std::to_string(wav.channels) + " channels, " +
-                        std::to_string(wav.sampleRate) + " Hz, " + std::to_string(wav.bitsPerSample) + " bits)";
+                        std::to_string(wav.sampleRate) + " Hz, " + std::to_string(wav.bitsPerSample) +
+                        " bits)";
                 return std::nullopt;
             }
             haveFormat = true;
@@ -63,8 +66,11 @@ std::optional<WavFile> WavFile::Parse(std::string_view bytes, std::string& error
             const size_t count = size / frameBytes * static_cast<size_t>(wav.channels);
             wav.samples.resize(count);
             for (size_t i = 0; i < count; ++i) {
-                if (width == 2) wav.samples[i] = static_cast<int16_t>(static_cast<uint16_t>(U16(bytes, body + 2 * i)));
-                else wav.samples[i] = static_cast<int16_t>((static_cast<int>(static_cast<uint8_t>(bytes[body + i])) - 128) * 256);
+                if (width == 2)
+                    wav.samples[i] = static_cast<int16_t>(static_cast<uint16_t>(U16(bytes, body + 2 * i)));
+                else
+                    wav.samples[i] = static_cast<int16_t>(
+                        (static_cast<int>(static_cast<uint8_t>(bytes[body + i])) - 128) * 256);
             }
             return wav;
         }

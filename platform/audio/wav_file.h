@@ -11,10 +11,10 @@
 namespace ss {
 
 class WavFile {
-   public:
+ public:
     int channels = 0;
-    int sampleRate = 0;      // frames per second
-    int bitsPerSample = 0;   // as stored in the file: 8 or 16
+    int sampleRate = 0;            // frames per second
+    int bitsPerSample = 0;         // as stored in the file: 8 or 16
     std::vector<int16_t> samples;  // interleaved by channel; 8-bit data is scaled up
 
     // Frames, and seconds at the clip's own rate.

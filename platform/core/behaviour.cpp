@@ -17,7 +17,9 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
 
 void Behaviour::StopRoutine(RoutineHandle handle) { GetWorld().Routines().Stop(handle); }
 void Behaviour::StopAllRoutines() { GetWorld().Routines().StopOwnedBy(*this); }
-bool Behaviour::IsRoutineRunning(RoutineHandle handle) const { return GetWorld().Routines().IsRunning(handle); }
+bool Behaviour::IsRoutineRunning(RoutineHandle handle) const {
+    return GetWorld().Routines().IsRunning(handle);
+}
 
 void Behaviour::Invoke(const std::string& operation, float delaySeconds) {
     GetWorld().Invokes().Add(*this, operation, Time::GameTime() + delaySeconds, 0);

@@ -14,7 +14,7 @@ class Collider;
 struct OpArg;
 
 class Behaviour : public Component {
-   public:
+ public:
     // OnStart runs once, before the behaviour's first physics step or frame.
     virtual void OnStart() {}
     virtual void OnFrame() {}
@@ -49,7 +49,7 @@ class Behaviour : public Component {
     bool CallOperation(const std::string& operation);
     bool CallOperation(const std::string& operation, const OpArg& arg);
 
-   private:
+ private:
     friend class World;
     bool started_ = false;
 };

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/op_arg.h"
 #include "platform/core/object.h"
+#include "platform/core/op_arg.h"
 #include "platform/core/registry.h"
 #include "platform/core/weak_ref.h"
 

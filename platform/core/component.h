@@ -19,7 +19,7 @@ class World;
 struct ClassInfo;
 
 class Component {
-   public:
+ public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -44,13 +44,13 @@ class Component {
     // Called once the scene data of this component is read and its references resolved.
     virtual void CheckData(DataCheck& /*check*/) const {}
 
-   protected:
+ protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-   private:
+ private:
     friend class World;
     friend class Object;
     Object* object_ = nullptr;

@@ -5,7 +5,7 @@
 namespace ss {
 
 class EngineSystem {
-   public:
+ public:
     virtual ~EngineSystem() = default;
     // The simulation step of fixed length dt, after every behaviour's OnPhysicsStep.
     virtual void PhysicsStep(float /*dt*/) {}

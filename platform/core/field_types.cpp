@@ -90,8 +90,10 @@ void LoadComponentRef(std::function<bool(Component*)> set, const std::string& wa
 }
 
 void SaveObjectRef(const Object* o, json& out) {
-    if (o) out = o->Path();
-    else out = nullptr;
+    if (o)
+        out = o->Path();
+    else
+        out = nullptr;
 }
 void SaveComponentRef(const Component* c, json& out) {
     if (!c) {
@@ -156,7 +158,9 @@ struct IntType : Builtin<int> {
 
 struct FloatType : Builtin<float> {
     std::string Name() const override { return "float"; }
-    void Load(void* f, const json& v, LoadContext& ctx) const override { *static_cast<float*>(f) = ReadFloat(v, ctx); }
+    void Load(void* f, const json& v, LoadContext& ctx) const override {
+        *static_cast<float*>(f) = ReadFloat(v, ctx);
+    }
     void Save(const void* f, json& out) const override { out = *static_cast<const float*>(f); }
 };
 
@@ -206,7 +210,8 @@ struct QuatType : Builtin<Quat> {
     std::string Name() const override { return "rotation"; }
     void Load(void* f, const json& v, LoadContext& ctx) const override {
         auto a = ReadFloats(v, ctx, 3, 4, "Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
-        *static_cast<Quat*>(f) = a.size() == 3 ? Quat::Euler(a[0], a[1], a[2]) : Quat{a[0], a[1], a[2], a[3]}.Normalized();
+        *static_cast<Quat*>(f) =
+            a.size() == 3 ? Quat::Euler(a[0], a[1], a[2]) : Quat{a[0], a[1], a[2], a[3]}.Normalized();
     }
     void Save(const void* f, json& out) const override {
         Vec3 e = static_cast<const Quat*>(f)->EulerAngles();
@@ -223,7 +228,9 @@ struct ColorType : Builtin<Color> {
             bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                       s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
             if (!ok) ctx.Fail("expected #rrggbb or #rrggbbaa");
-            auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+            auto byte = [&](size_t i) {
+                return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f;
+            };
             c = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
             return;
         }
@@ -247,7 +254,9 @@ struct ObjectRefType : Builtin<Object*> {
         Object** field = static_cast<Object**>(f);
         *field = m.Map(*field);
     }
-    void Save(const void* f, json& out) const override { detail::SaveObjectRef(*static_cast<Object* const*>(f), out); }
+    void Save(const void* f, json& out) const override {
+        detail::SaveObjectRef(*static_cast<Object* const*>(f), out);
+    }
 };
 
 struct WeakObjectRefType : Builtin<WeakRef<Object>> {
@@ -270,15 +279,21 @@ struct OpArgType : Builtin<OpArg> {
     std::string Name() const override { return "argument"; }
     void Load(void* f, const json& v, LoadContext& ctx) const override {
         OpArg& a = *static_cast<OpArg*>(f);
-        if (v.is_null()) a = OpArg{};
-        else if (v.is_boolean()) a = OpArg(v.get<bool>());
-        else if (v.is_number_integer()) a = OpArg(v.get<int>());
-        else if (v.is_number()) a = OpArg(ReadFloat(v, ctx));
-        else if (v.is_string()) a = OpArg(v.get<std::string>());
+        if (v.is_null())
+            a = OpArg{};
+        else if (v.is_boolean())
+            a = OpArg(v.get<bool>());
+        else if (v.is_number_integer())
+            a = OpArg(v.get<int>());
+        else if (v.is_number())
+            a = OpArg(ReadFloat(v, ctx));
+        else if (v.is_string())
+            a = OpArg(v.get<std::string>());
         else if (v.is_object() && v.contains("object")) {
             OpArg* field = &a;
             detail::LoadObjectRef([field](Object* o) { *field = OpArg(o); }, v["object"], ctx);
-        } else ctx.Fail("expected a number, text, bool, {\"object\": path} or null");
+        } else
+            ctx.Fail("expected a number, text, bool, {\"object\": path} or null");
     }
     void Remap(void* f, const RemapTable& m) const override {
         OpArg& a = *static_cast<OpArg*>(f);
@@ -289,9 +304,12 @@ struct OpArgType : Builtin<OpArg> {
         std::visit(
             [&](auto& v) {
                 using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, std::monostate>) out = nullptr;
-                else if constexpr (std::is_same_v<V, Object*>) detail::SaveObjectRef(v, out);
-                else out = v;
+                if constexpr (std::is_same_v<V, std::monostate>)
+                    out = nullptr;
+                else if constexpr (std::is_same_v<V, Object*>)
+                    detail::SaveObjectRef(v, out);
+                else
+                    out = v;
             },
             a.value);
     }

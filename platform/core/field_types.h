@@ -25,7 +25,7 @@ class AnimationCurve;
 
 // Maps originals to copies while a tree is instantiated.
 class RemapTable {
-   public:
+ public:
     void Add(const void* from, void* to) { map_.emplace(from, to); }
     template <class T>
     T* Map(T* p) const {
@@ -33,7 +33,7 @@ class RemapTable {
         return it == map_.end() ? p : static_cast<T*>(it->second);
     }
 
-   private:
+ private:
     std::map<const void*, void*> map_;
 };
 
@@ -64,10 +64,10 @@ void PopField(LoadContext& ctx);
 std::string ClassNameOf(std::type_index type);
 }  // namespace detail
 
-#define SS_BUILTIN_FIELD_TYPE(T)         \
-    template <>                          \
-    struct FieldTypeOf<T> {              \
-        static const FieldType* Get();   \
+#define SS_BUILTIN_FIELD_TYPE(T)       \
+    template <>                        \
+    struct FieldTypeOf<T> {            \
+        static const FieldType* Get(); \
     }
 SS_BUILTIN_FIELD_TYPE(bool);
 SS_BUILTIN_FIELD_TYPE(int);
@@ -120,7 +120,9 @@ struct FieldTypeOf<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
                 },
                 detail::ClassNameOf(typeid(T)), v, ctx);
         }
-        void Copy(const void* a, void* b) const override { *static_cast<T**>(b) = *static_cast<T* const*>(a); }
+        void Copy(const void* a, void* b) const override {
+            *static_cast<T**>(b) = *static_cast<T* const*>(a);
+        }
         void Remap(void* f, const RemapTable& m) const override {
             T** field = static_cast<T**>(f);
             // Map through Component* so the table's keys match whatever the address was.
@@ -166,7 +168,8 @@ struct FieldTypeOf<std::vector<T>> {
         void Save(const void* f, nlohmann::json& out) const override {
             auto& list = *static_cast<const std::vector<T>*>(f);
             detail::JsonSetArray(out, list.size());
-            for (size_t i = 0; i < list.size(); ++i) FieldTypeOf<T>::Get()->Save(&list[i], detail::JsonAt(out, i));
+            for (size_t i = 0; i < list.size(); ++i)
+                FieldTypeOf<T>::Get()->Save(&list[i], detail::JsonAt(out, i));
         }
     };
     static const FieldType* Get() {
@@ -179,18 +182,21 @@ struct FieldTypeOf<std::vector<T>> {
 //   static void Reflect(ss::RecordFields<T>& r) { r.Field("name", &T::name); }
 template <class T>
 class RecordFields {
-   public:
+ public:
     template <class F>
     RecordFields& Field(const std::string& name, F T::*member) {
-        fields.push_back(FieldInfo{name, FieldTypeOf<F>::Get(),
-                                   [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); }});
+        fields.push_back(FieldInfo{name, FieldTypeOf<F>::Get(), [member](void* owner) -> void* {
+                                       return &(static_cast<T*>(owner)->*member);
+                                   }});
         return *this;
     }
     std::vector<FieldInfo> fields;
 };
 
 template <class T>
-concept ReflectedRecord = requires(RecordFields<T>& r) { T::Reflect(r); };
+concept ReflectedRecord = requires(RecordFields<T>& r) {
+    T::Reflect(r);
+};
 
 template <ReflectedRecord T>
 struct FieldTypeOf<T> {

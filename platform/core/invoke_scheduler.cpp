@@ -32,12 +32,15 @@ void InvokeScheduler::RunDue(double gameTime) {
         return ca.due != cb.due ? ca.due < cb.due : a < b;
     });
     for (uint64_t order : due) {
-        auto it = std::find_if(calls_.begin(), calls_.end(), [order](const Call& c) { return c.order == order; });
+        auto it =
+            std::find_if(calls_.begin(), calls_.end(), [order](const Call& c) { return c.order == order; });
         if (it == calls_.end() || it->cancelled) continue;
         Behaviour* target = it->target;
         std::string op = it->operation;
-        if (it->rate > 0) it->due += it->rate;
-        else it->cancelled = true;
+        if (it->rate > 0)
+            it->due += it->rate;
+        else
+            it->cancelled = true;
         target->CallOperation(op);  // may add or cancel calls: 'it' is not used after this
     }
     std::erase_if(calls_, [](const Call& c) { return c.cancelled; });

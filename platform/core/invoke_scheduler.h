@@ -10,7 +10,7 @@ namespace ss {
 class Behaviour;
 
 class InvokeScheduler {
-   public:
+ public:
     // rate <= 0: once.
     void Add(Behaviour& target, const std::string& operation, double due, double rate);
     void Cancel(const Behaviour& target, const std::string* operation);
@@ -19,7 +19,7 @@ class InvokeScheduler {
     void RunDue(double gameTime);
     void Clear() { calls_.clear(); }
 
-   private:
+ private:
     struct Call {
         Behaviour* target;
         std::string operation;

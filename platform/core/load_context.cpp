@@ -24,8 +24,10 @@ void LoadContext::DeferObject(std::string path, std::function<void(Object*)> set
     deferred_.push_back({std::move(path), "", objectPath, field, base, std::move(set), nullptr});
 }
 
-void LoadContext::DeferComponent(std::string path, std::string wantedClass, std::function<bool(Component*)> set) {
-    deferred_.push_back({std::move(path), std::move(wantedClass), objectPath, field, base, nullptr, std::move(set)});
+void LoadContext::DeferComponent(std::string path, std::string wantedClass,
+                                 std::function<bool(Component*)> set) {
+    deferred_.push_back(
+        {std::move(path), std::move(wantedClass), objectPath, field, base, nullptr, std::move(set)});
 }
 
 Object* LoadContext::ResolvePath(const std::string& path, Object* from) const {
@@ -65,7 +67,9 @@ void LoadContext::ResolveAll() {
             }
         }
         if (!done)
-            Fail("no " + (cls.empty() ? (d.wantedClass.empty() ? std::string("matching component") : d.wantedClass) : cls) +
+            Fail("no " +
+                 (cls.empty() ? (d.wantedClass.empty() ? std::string("matching component") : d.wantedClass)
+                              : cls) +
                  " on '" + objPath + "'");
     }
     deferred_.clear();

@@ -16,7 +16,7 @@ class Object;
 class World;
 
 class LoadContext : public DataCheck {
-   public:
+ public:
     LoadContext(World& world, std::string file) : world_(world), file_(std::move(file)) {}
 
     World& GetWorld() const { return world_; }
@@ -39,7 +39,7 @@ class LoadContext : public DataCheck {
     void ResolveAll();
     Object* ResolvePath(const std::string& path, Object* base) const;
 
-   private:
+ private:
     struct Deferred {
         std::string path, wantedClass, objectPath, field;
         Object* base;

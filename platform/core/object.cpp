@@ -49,7 +49,8 @@ int Object::SiblingIndex() const {
 }
 
 void Object::SetSiblingIndex(int index) {
-    std::vector<Object*>& list = parent_ ? parent_->children_ : const_cast<std::vector<Object*>&>(world_->Roots());
+    std::vector<Object*>& list =
+        parent_ ? parent_->children_ : const_cast<std::vector<Object*>&>(world_->Roots());
     auto it = std::find(list.begin(), list.end(), this);
     if (it == list.end()) return;
     list.erase(it);

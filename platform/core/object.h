@@ -15,7 +15,7 @@ namespace ss {
 class World;
 
 class Object {
-   public:
+ public:
     Object(World& world, std::string name);
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -74,7 +74,7 @@ class Object {
     bool IsAsset() const { return asset_; }
     const LifeToken& Life() const { return life_; }
 
-   private:
+ private:
     friend class World;
     void CollectSubtree(std::vector<Object*>& out, bool includeInactive);
     void RefreshHierarchyFlags();

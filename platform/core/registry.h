@@ -28,7 +28,7 @@ class RemapTable;
 
 // How one C++ type of field is read from scene data, copied and remapped.
 class FieldType {
-   public:
+ public:
     virtual ~FieldType() = default;
     virtual std::string Name() const = 0;
     // Throws SceneDataError (through ctx.Fail) on a value of the wrong shape.
@@ -73,7 +73,7 @@ struct ClassInfo {
 };
 
 class Registry {
-   public:
+ public:
     static ClassInfo& Add(ClassInfo info);
     static const ClassInfo* Find(const std::string& name);
     static const ClassInfo* Find(std::type_index type);
@@ -86,13 +86,14 @@ class Registry {
 
 template <class T>
 class ClassBuilder {
-   public:
+ public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     template <class F>
     ClassBuilder& Field(const std::string& name, F T::*member) {
         info_.fields.push_back(FieldInfo{name, FieldTypeOf<F>::Get(), [member](void* owner) -> void* {
-                                             return &(static_cast<T*>(static_cast<Component*>(owner))->*member);
+                                             return &(
+                                                 static_cast<T*>(static_cast<Component*>(owner))->*member);
                                          }});
         return *this;
     }
@@ -100,7 +101,8 @@ class ClassBuilder {
     template <class R>
     ClassBuilder& Operation(const std::string& name, R (T::*fn)()) {
         info_.operations.push_back(OperationInfo{name, false, [fn](Component& c, const OpArg&) {
-                                                     Call(static_cast<T&>(c), [&](T& t) { return (t.*fn)(); });
+                                                     Call(static_cast<T&>(c),
+                                                          [&](T& t) { return (t.*fn)(); });
                                                  }});
         return *this;
     }
@@ -115,7 +117,7 @@ class ClassBuilder {
         return *this;
     }
 
-   private:
+ private:
     // An operation that is a routine is started on the behaviour it belongs to.
     template <class Fn>
     static void Call(T& target, Fn&& fn) {
@@ -128,12 +130,18 @@ class ClassBuilder {
     }
     template <class A>
     static A Convert(const OpArg& arg) {
-        if constexpr (std::is_same_v<A, int>) return arg.AsInt();
-        else if constexpr (std::is_same_v<A, float>) return arg.AsFloat();
-        else if constexpr (std::is_same_v<A, bool>) return arg.AsBool();
-        else if constexpr (std::is_same_v<A, std::string>) return arg.AsString();
-        else if constexpr (std::is_pointer_v<A>) return dynamic_cast<A>(arg.AsObject());
-        else static_assert(sizeof(A) == 0, "unsupported operation argument type");
+        if constexpr (std::is_same_v<A, int>)
+            return arg.AsInt();
+        else if constexpr (std::is_same_v<A, float>)
+            return arg.AsFloat();
+        else if constexpr (std::is_same_v<A, bool>)
+            return arg.AsBool();
+        else if constexpr (std::is_same_v<A, std::string>)
+            return arg.AsString();
+        else if constexpr (std::is_pointer_v<A>)
+            return dynamic_cast<A>(arg.AsObject());
+        else
+            static_assert(sizeof(A) == 0, "unsupported operation argument type");
     }
     ClassInfo& info_;
 };
@@ -146,7 +154,8 @@ bool RegisterClass(const char* name, void (*describe)(ClassBuilder<T>&), bool ab
     info.type = typeid(T);
     info.baseType = typeid(Base);
     if (!abstract) {
-        if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
+        if constexpr (!std::is_abstract_v<T>)
+            info.create = [] { return std::unique_ptr<Component>(new T()); };
     }
     info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     ClassInfo& stored = Registry::Add(std::move(info));
@@ -158,10 +167,10 @@ bool RegisterClass(const char* name, void (*describe)(ClassBuilder<T>&), bool ab
 
 }  // namespace ss
 
-#define SS_REGISTER_IMPL(Type, Base, Abstract)                                                   \
-    static void SsDescribe_##Type(::ss::ClassBuilder<Type>& c);                                  \
-    [[maybe_unused]] static const bool ss_registered_##Type =                                    \
-        ::ss::detail::RegisterClass<Type, Base>(#Type, &SsDescribe_##Type, Abstract);            \
+#define SS_REGISTER_IMPL(Type, Base, Abstract)                                        \
+    static void SsDescribe_##Type(::ss::ClassBuilder<Type>& c);                       \
+    [[maybe_unused]] static const bool ss_registered_##Type =                         \
+        ::ss::detail::RegisterClass<Type, Base>(#Type, &SsDescribe_##Type, Abstract); \
     static void SsDescribe_##Type([[maybe_unused]] ::ss::ClassBuilder<Type>& c)
 
 #define SS_REGISTER(Type, Base) SS_REGISTER_IMPL(Type, Base, false)

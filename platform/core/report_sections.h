@@ -8,7 +8,7 @@
 namespace ss {
 
 class ReportSections {
-   public:
+ public:
     using Writer = std::function<void(nlohmann::json&)>;
     static void Add(const std::string& name, Writer writer);
     static void WriteAll(nlohmann::json& report);

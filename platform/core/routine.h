@@ -27,7 +27,7 @@ struct RoutineHandle {
 };
 
 class Routine {
-   public:
+ public:
     struct promise_type {
         RoutineState* state = nullptr;
         Routine get_return_object() {
@@ -53,7 +53,7 @@ class Routine {
         return h;
     }
 
-   private:
+ private:
     Handle h_;
 };
 

@@ -50,7 +50,8 @@ bool RoutineScheduler::IsRunning(RoutineHandle h) const {
 }
 
 size_t RoutineScheduler::Count() const {
-    return static_cast<size_t>(std::count_if(states_.begin(), states_.end(), [](auto& s) { return !s->finished; }));
+    return static_cast<size_t>(
+        std::count_if(states_.begin(), states_.end(), [](auto& s) { return !s->finished; }));
 }
 
 void RoutineScheduler::ResumeFrameWaits() { ResumeMatching(false); }
@@ -64,12 +65,24 @@ void RoutineScheduler::ResumeMatching(bool physics) {
         const Wait& w = s->wait;
         bool ready = false;
         switch (w.kind) {
-            case WaitKind::PhysicsStep: ready = physics && Time::PhysicsStepCount() > w.stamp; break;
-            case WaitKind::Frame: ready = !physics && Time::FrameCount() > w.stamp; break;
-            case WaitKind::GameTime: ready = !physics && Time::GameTime() >= w.until; break;
-            case WaitKind::RealTime: ready = !physics && Time::RealTime() >= w.until; break;
-            case WaitKind::Until: ready = !physics && (!w.condition || w.condition()); break;
-            case WaitKind::None: ready = !physics; break;
+            case WaitKind::PhysicsStep:
+                ready = physics && Time::PhysicsStepCount() > w.stamp;
+                break;
+            case WaitKind::Frame:
+                ready = !physics && Time::FrameCount() > w.stamp;
+                break;
+            case WaitKind::GameTime:
+                ready = !physics && Time::GameTime() >= w.until;
+                break;
+            case WaitKind::RealTime:
+                ready = !physics && Time::RealTime() >= w.until;
+                break;
+            case WaitKind::Until:
+                ready = !physics && (!w.condition || w.condition());
+                break;
+            case WaitKind::None:
+                ready = !physics;
+                break;
         }
         if (!ready || s->finished) continue;
         s->wait = Wait{};

@@ -20,7 +20,7 @@ struct RoutineState {
 };
 
 class RoutineScheduler {
-   public:
+ public:
     ~RoutineScheduler();
     RoutineHandle Start(Behaviour& owner, Routine routine);
     void Stop(RoutineHandle h);
@@ -32,7 +32,7 @@ class RoutineScheduler {
     size_t Count() const;
     void Clear();
 
-   private:
+ private:
     void ResumeMatching(bool physics);
     void Finish(RoutineState& s);
     std::vector<std::unique_ptr<RoutineState>> states_;

@@ -16,8 +16,9 @@ using nlohmann::json;
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name",       "tag",      "layer",  "active", "position", "rotation",
-                                           "scale",      "components", "children", "prefab", "set",     "__instance"};
+const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer", "active",
+                                           "position", "rotation", "scale", "components",
+                                           "children", "prefab",   "set",   "__instance"};
 
 bool SafePrefabName(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos || name[0] == '/') return false;
@@ -78,8 +79,10 @@ void MergeNode(json& target, const json& over, LoadContext& ctx) {
                         match = &existing;
                         break;
                     }
-                if (match) match->update(comp);
-                else list.push_back(comp);
+                if (match)
+                    match->update(comp);
+                else
+                    list.push_back(comp);
             }
         } else if (key == "children") {
             if (!value.is_array()) ctx.Fail("\"children\" must be a list");
@@ -102,7 +105,9 @@ json Expand(const json& node, LoadContext& ctx, int depth) {
             if (!node["set"].is_object()) ctx.Fail("\"set\" must map paths to overrides");
             for (auto& [path, over] : node["set"].items()) {
                 json* target = FindNode(out, path);
-                if (!target) ctx.Fail("\"set\": no object '" + path + "' in prefab '" + node["prefab"].get<std::string>() + "'");
+                if (!target)
+                    ctx.Fail("\"set\": no object '" + path + "' in prefab '" +
+                             node["prefab"].get<std::string>() + "'");
                 MergeNode(*target, over, ctx);
             }
         }

@@ -33,7 +33,7 @@ struct LoadedScene {
 };
 
 class SceneLoader {
-   public:
+ public:
     // Builds the objects (not yet awake); throws SceneDataError and leaves the world as it was.
     static LoadedScene Load(World& world, const std::string& jsonText, const std::string& fileName);
     // A prefab held as an asset for copying ({"prefab": "Name"} in an object reference field).

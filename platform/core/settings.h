@@ -9,7 +9,7 @@
 namespace ss {
 
 class Settings {
-   public:
+ public:
     // False (and a log line) when the file cannot be read or parsed; the old values stay.
     static bool LoadFile(const std::string& path);
     // Objects merge key by key; other values replace.

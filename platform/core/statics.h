@@ -7,7 +7,7 @@
 namespace ss {
 
 class Statics {
-   public:
+ public:
     static bool AddReset(std::function<void()> reset);
     // Runs every registered reset. The game never calls this; a new process starts fresh.
     static void ResetAll();
@@ -15,7 +15,8 @@ class Statics {
 
 }  // namespace ss
 
-#define SS_STATIC_RESET(Name)                                                                   \
-    static void SsStaticReset_##Name();                                                         \
-    [[maybe_unused]] static const bool ss_static_reset_##Name = ::ss::Statics::AddReset(&SsStaticReset_##Name); \
+#define SS_STATIC_RESET(Name)                                   \
+    static void SsStaticReset_##Name();                         \
+    [[maybe_unused]] static const bool ss_static_reset_##Name = \
+        ::ss::Statics::AddReset(&SsStaticReset_##Name);         \
     static void SsStaticReset_##Name()

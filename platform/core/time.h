@@ -6,7 +6,7 @@
 namespace ss {
 
 class Time {
-   public:
+ public:
     // Scaled seconds of this frame; the fixed step length inside a physics step; 0 at scale 0.
     static float DeltaTime();
     // Real seconds of this frame (clamped like the scaled one), whatever the time scale.
@@ -26,7 +26,7 @@ class Time {
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
     static constexpr int kMaxPhysicsStepsPerFrame = 8;
 
-   private:
+ private:
     friend class World;
     struct State {
         float deltaTime = 0;
@@ -44,7 +44,7 @@ class Time {
 };
 
 class Application {
-   public:
+ public:
     // The frame rate the windowed loop aims for; headless runs simulate their own.
     static int TargetFrameRate();
     static void SetTargetFrameRate(int fps);

@@ -37,7 +37,9 @@ Vec3 Transform::LossyScale() const {
     return p ? Scale(p->LossyScale(), localScale_) : localScale_;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return Position() + Rotation() * Scale(LossyScale(), local); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    return Position() + Rotation() * Scale(LossyScale(), local);
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     Vec3 s = LossyScale();
@@ -66,8 +68,10 @@ void Transform::Translate(Vec3 delta, Space space) {
 
 void Transform::Rotate(Vec3 e, Space space) {
     Quat r = Quat::Euler(e);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * r);
-    else SetRotation(r * Rotation());
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * r);
+    else
+        SetRotation(r * Rotation());
 }
 
 void Transform::LookAt(Vec3 target, Vec3 up) {

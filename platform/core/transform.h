@@ -14,7 +14,7 @@ class Object;
 enum class Space { World, Self };
 
 class Transform {
-   public:
+ public:
     explicit Transform(Object& owner) : owner_(&owner) {}
 
     Object& GetObject() const { return *owner_; }
@@ -55,7 +55,7 @@ class Transform {
     // Increases on every write to this transform (not on writes to its parents).
     uint64_t Version() const { return version_; }
 
-   private:
+ private:
     Object* owner_;
     Vec3 localPosition_;
     Quat localRotation_;

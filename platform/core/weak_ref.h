@@ -8,17 +8,17 @@ namespace ss {
 
 // Anything that hands out WeakRefs keeps one of these alive for its own lifetime.
 class LifeToken {
-   public:
+ public:
     std::weak_ptr<char> Watch() const { return token_; }
     void End() { token_.reset(); }
 
-   private:
+ private:
     std::shared_ptr<char> token_ = std::make_shared<char>(0);
 };
 
 template <class T>
 class WeakRef {
-   public:
+ public:
     WeakRef() = default;
     WeakRef(T* target) : target_(target), life_(target ? target->Life().Watch() : std::weak_ptr<char>{}) {}
     T* Get() const { return life_.expired() ? nullptr : target_; }
@@ -26,7 +26,7 @@ class WeakRef {
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const T* other) const { return Get() == other; }
 
-   private:
+ private:
     T* target_ = nullptr;
     std::weak_ptr<char> life_;
 };

@@ -50,8 +50,10 @@ Object& World::NewObject(const std::string& name, Object* parent) {
     objects_.push_back(std::make_unique<Object>(*this, name));
     Object& o = *objects_.back();
     o.parent_ = parent;
-    if (parent) parent->children_.push_back(&o);
-    else roots_.push_back(&o);
+    if (parent)
+        parent->children_.push_back(&o);
+    else
+        roots_.push_back(&o);
     return o;
 }
 
@@ -113,9 +115,8 @@ Object& World::Instantiate(const Object& original, Object* parent) {
         root->GetTransform().SetRotation(original.GetTransform().Rotation());
     }
     for (auto& [from, to] : comps) {
-        to->Class()->ForEachField([&](const FieldInfo& f) {
-            f.type->Copy(f.access(const_cast<Component*>(from)), f.access(to));
-        });
+        to->Class()->ForEachField(
+            [&](const FieldInfo& f) { f.type->Copy(f.access(const_cast<Component*>(from)), f.access(to)); });
     }
     for (auto& [from, to] : comps) {
         to->Class()->ForEachField([&](const FieldInfo& f) { f.type->Remap(f.access(to), map); });
@@ -258,8 +259,10 @@ void World::ComponentAdded(Component& c) {
 void World::ComponentEnabledChanged(Component& c) {
     if (!c.object_->inScene_ || !c.object_->activeInHierarchy_) return;
     CallbackScope scope(*this);
-    if (c.enabled_) CreateAndEnable(c);
-    else DisableComponent(c);
+    if (c.enabled_)
+        CreateAndEnable(c);
+    else
+        DisableComponent(c);
 }
 
 void World::ActiveChanged(Object& o) {
@@ -268,8 +271,10 @@ void World::ActiveChanged(Object& o) {
     bool now = o.activeSelf_ && parentActive;
     if (now == o.activeInHierarchy_) return;
     CallbackScope scope(*this);
-    if (now) Activate(o);
-    else Deactivate(o);
+    if (now)
+        Activate(o);
+    else
+        Deactivate(o);
 }
 
 void World::ParentChanged(Object& o, Object* oldParent) {
@@ -478,8 +483,10 @@ void World::DestroyNow(Object& root) {
         o->destroyed_ = true;
     }
     compactBehaviours_ = true;
-    if (root.parent_) std::erase(root.parent_->children_, &root);
-    else std::erase(roots_, &root);
+    if (root.parent_)
+        std::erase(root.parent_->children_, &root);
+    else
+        std::erase(roots_, &root);
     std::erase_if(objects_, [](auto& p) { return p->destroyed_; });
 }
 
@@ -490,8 +497,10 @@ std::string World::ScenePath(int index) const {
 }
 
 void World::LoadScene(int index) {
-    if (inFrame_ || callbackDepth_ > 0) requestedScene_ = index;
-    else ApplySceneLoad(index);
+    if (inFrame_ || callbackDepth_ > 0)
+        requestedScene_ = index;
+    else
+        ApplySceneLoad(index);
 }
 
 void World::ApplySceneLoad(int index) {

@@ -33,7 +33,7 @@ namespace ss {
 class Behaviour;
 
 class World {
-   public:
+ public:
     World();
     ~World();
     World(const World&) = delete;
@@ -108,7 +108,7 @@ class World {
     Object* FindAsset(const std::string& key) const;
     void RegisterAsset(const std::string& key, Object& root);
 
-   private:
+ private:
     void Activate(Object& o);
     void Deactivate(Object& o);
     void CreateAndEnable(Component& c);
@@ -190,7 +190,7 @@ std::vector<T*> World::FindComponents(bool includeInactive) const {
 
 // The game's way to reload or switch scenes.
 class SceneManager {
-   public:
+ public:
     static void LoadScene(int index) { World::Current().LoadScene(index); }
     static int ActiveSceneIndex() { return World::Current().SceneIndex(); }
 };

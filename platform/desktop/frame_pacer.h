@@ -6,7 +6,7 @@
 namespace ss {
 
 class FramePacer {
-   public:
+ public:
     // Seconds on the high-resolution clock; only differences mean anything.
     static double Now();
 
@@ -17,7 +17,7 @@ class FramePacer {
     // less leaves the pace to vsync.
     void WaitForNextFrame(int targetFps) const;
 
-   private:
+ private:
     double frameStart_ = -1.0;
 };
 

@@ -6,8 +6,8 @@
 #include <cctype>
 
 #include "platform/core/world.h"
-#include "platform/input/input.h"
 #include "platform/desktop/window.h"
+#include "platform/input/input.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/input_field.h"
 
@@ -23,11 +23,14 @@ InputField* FocusedField() {
 
 std::string WindowInput::KeyName(std::string_view platformName) {
     std::string name;
-    for (char c : platformName) name += c == ' ' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : platformName)
+        name += c == ' ' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return name;
 }
 
-void WindowInput::Pointer(PointerPhase phase, Vec2 pixel, int pointerId) { Input::QueuePointer(phase, pixel, pointerId); }
+void WindowInput::Pointer(PointerPhase phase, Vec2 pixel, int pointerId) {
+    Input::QueuePointer(phase, pixel, pointerId);
+}
 
 void WindowInput::Key(const std::string& name, bool down, bool repeat) {
     if (down) {
@@ -55,7 +58,8 @@ int WindowInput::PointerForFinger(long long finger, bool pressing) {
 
 void WindowInput::Handle(const SDL_Event& e) {
     const auto mouse = [&](int x, int y) {
-        return Vec2{static_cast<float>(x) * window_.PixelsPerPointX(), static_cast<float>(y) * window_.PixelsPerPointY()};
+        return Vec2{static_cast<float>(x) * window_.PixelsPerPointX(),
+                    static_cast<float>(y) * window_.PixelsPerPointY()};
     };
     const auto finger = [&](float x, float y) {
         return Vec2{x * static_cast<float>(window_.Width()), y * static_cast<float>(window_.Height())};
@@ -72,7 +76,8 @@ void WindowInput::Handle(const SDL_Event& e) {
             Pointer(PointerPhase::Drag, mouse(e.motion.x, e.motion.y));
             return;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) return;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_)
+                return;
             mouseHeld_ = false;
             Pointer(PointerPhase::Up, mouse(e.button.x, e.button.y));
             return;

@@ -18,7 +18,7 @@ namespace ss {
 class Window;
 
 class WindowInput {
-   public:
+ public:
     explicit WindowInput(const Window& window) : window_(window) {}
 
     void Handle(const SDL_Event& event);
@@ -37,7 +37,7 @@ class WindowInput {
     // "Left Shift" -> "LEFT_SHIFT").
     static std::string KeyName(std::string_view platformName);
 
-   private:
+ private:
     int PointerForFinger(long long finger, bool pressing);
 
     const Window& window_;

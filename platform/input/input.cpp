@@ -63,8 +63,10 @@ void Input::BeginFrame() {
             if (it == s.active.end()) continue;  // a drag or release without a press: nothing to continue
             e.pressPosition = it->second.pressPosition;
             e.delta = e.position - it->second.position;
-            if (e.phase == PointerPhase::Up) s.active.erase(it);
-            else it->second = e;
+            if (e.phase == PointerPhase::Up)
+                s.active.erase(it);
+            else
+                it->second = e;
         }
         s.pointerPosition = e.position;
         s.framePointers.push_back(e);

@@ -11,7 +11,7 @@
 namespace ss {
 
 class Input {
-   public:
+ public:
     static void QueuePointer(PointerPhase phase, Vec2 screenPosition, int pointerId = 0);
     // Key names are upper case: "A", "SPACE", "F3", "RETURN", "ESCAPE", "LEFT", ...
     static void QueueKey(const std::string& name, bool down);
@@ -31,7 +31,7 @@ class Input {
 };
 
 class Screen {
-   public:
+ public:
     // Pixel size of the screen (window); headless: 1080 x 1920.
     static int Width();
     static int Height();

@@ -8,11 +8,16 @@ LogLevel g_level = LogLevel::Info;
 std::function<void(LogLevel, const std::string&)> g_sink;
 const char* Prefix(LogLevel l) {
     switch (l) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warn: return "warn";
-        case LogLevel::Error: return "error";
-        default: return "";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warn:
+            return "warn";
+        case LogLevel::Error:
+            return "error";
+        default:
+            return "";
     }
 }
 }  // namespace

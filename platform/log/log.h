@@ -9,7 +9,7 @@ namespace ss {
 enum class LogLevel { Debug = 0, Info = 1, Warn = 2, Error = 3, Off = 4 };
 
 class Log {
-   public:
+ public:
     static void Write(LogLevel level, const std::string& line);
     static void SetLevel(LogLevel level);
     static LogLevel Level();
@@ -17,15 +17,23 @@ class Log {
     static void SetSink(std::function<void(LogLevel, const std::string&)> sink);
 
     template <class... A>
-    static void Debug(const A&... a) { Emit(LogLevel::Debug, a...); }
+    static void Debug(const A&... a) {
+        Emit(LogLevel::Debug, a...);
+    }
     template <class... A>
-    static void Info(const A&... a) { Emit(LogLevel::Info, a...); }
+    static void Info(const A&... a) {
+        Emit(LogLevel::Info, a...);
+    }
     template <class... A>
-    static void Warn(const A&... a) { Emit(LogLevel::Warn, a...); }
+    static void Warn(const A&... a) {
+        Emit(LogLevel::Warn, a...);
+    }
     template <class... A>
-    static void Error(const A&... a) { Emit(LogLevel::Error, a...); }
+    static void Error(const A&... a) {
+        Emit(LogLevel::Error, a...);
+    }
 
-   private:
+ private:
     template <class... A>
     static void Emit(LogLevel level, const A&... a) {
         if (level < Level()) return;

@@ -14,7 +14,7 @@ struct Keyframe {
 };
 
 class AnimationCurve {
-   public:
+ public:
     AnimationCurve() = default;
     // Keys may come in any order; they are kept sorted by time (equal times keep their order).
     explicit AnimationCurve(std::vector<Keyframe> keys);
@@ -32,7 +32,7 @@ class AnimationCurve {
     void AddKey(const Keyframe& key);
     const std::vector<Keyframe>& Keys() const { return keys_; }
 
-   private:
+ private:
     std::vector<Keyframe> keys_;
 };
 

@@ -17,9 +17,7 @@ inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 // t is clamped to [0, 1].
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) {
-    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
-}
+inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
 
 // Moves current towards target by at most maxDelta, never overshooting.
 inline float MoveTowards(float current, float target, float maxDelta) {

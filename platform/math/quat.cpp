@@ -142,8 +142,7 @@ Quat Slerp(const Quat& a, const Quat& b, float t) { return SlerpUnclamped(a, b, 
 Quat Lerp(const Quat& a, const Quat& b0, float t) {
     t = Clamp01(t);
     Quat b = Dot(a, b0) < 0 ? Quat{-b0.x, -b0.y, -b0.z, -b0.w} : b0;
-    return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-                a.w + (b.w - a.w) * t}
+    return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
         .Normalized();
 }
 

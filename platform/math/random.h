@@ -11,7 +11,7 @@
 namespace ss {
 
 class Random {
-   public:
+ public:
     explicit Random(uint32_t seed = 0) { Reseed(seed); }
 
     void Reseed(uint32_t seed);
@@ -37,7 +37,7 @@ class Random {
     static float Range(float a, float b) { return Global().NextFloat(a, b); }
     static float Value() { return Global().NextValue(); }
 
-   private:
+ private:
     uint64_t state_ = 0;
     uint64_t inc_ = 1;
 };

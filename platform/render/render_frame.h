@@ -3,9 +3,9 @@
 // every frame so the vectors keep their capacity.
 #include <vector>
 
+#include "platform/render/gl/draw_item.h"
 #include "platform/render/scene/billboard.h"
 #include "platform/render/scene/camera.h"
-#include "platform/render/gl/draw_item.h"
 #include "platform/render/scene/light.h"
 #include "platform/render/scene/render_settings.h"
 

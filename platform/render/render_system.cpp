@@ -26,7 +26,8 @@ void RenderSystem::SetViewport(int width, int height) {
     height_ = height;
     if (!reshaped || width <= 0 || height <= 0 || !World::Exists()) return;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    for (CameraComponent* camera : World::Current().FindComponents<CameraComponent>(true)) camera->FitToAspect(aspect);
+    for (CameraComponent* camera : World::Current().FindComponents<CameraComponent>(true))
+        camera->FitToAspect(aspect);
 }
 
 void RenderSystem::Draw(float alpha) {

@@ -15,19 +15,19 @@
 #include <memory>
 
 #include "platform/core/engine_system.h"
-#include "platform/render/ui/frame_overlay.h"
 #include "platform/render/gl/mesh_library.h"
+#include "platform/render/gl/renderer3d.h"
 #include "platform/render/render_frame.h"
 #include "platform/render/render_stats.h"
-#include "platform/render/gl/renderer3d.h"
 #include "platform/render/scene/scene_frame_builder.h"
+#include "platform/render/ui/frame_overlay.h"
 #include "platform/render/ui/ui_model_painter.h"
 #include "platform/render/ui/ui_painter.h"
 
 namespace ss {
 
 class RenderSystem : public EngineSystem {
-   public:
+ public:
     RenderSystem();
     ~RenderSystem() override;
 
@@ -59,7 +59,7 @@ class RenderSystem : public EngineSystem {
 
     FrameOverlay& Overlay() { return overlay_; }
 
-   private:
+ private:
     Renderer3D renderer_;
     UiPainter painter_;
     MeshLibrary meshes_;

@@ -23,11 +23,11 @@ namespace {
 
 constexpr const char* kService = "ads";
 // Defaults for what the settings leave out; the settings file names them all.
-constexpr float kDefaultInitDelay = 0.5f;     // real seconds
-constexpr float kDefaultLoadDelay = 1.0f;     // real seconds
-constexpr int kDefaultLoadErrorCode = 204;    // no fill
+constexpr float kDefaultInitDelay = 0.5f;   // real seconds
+constexpr float kDefaultLoadDelay = 1.0f;   // real seconds
+constexpr int kDefaultLoadErrorCode = 204;  // no fill
 constexpr int kDefaultDisplayErrorCode = -23;
-constexpr float kDefaultShowSeconds = 3.0f;   // headless interstitial
+constexpr float kDefaultShowSeconds = 3.0f;  // headless interstitial
 constexpr float kDefaultRewardSeconds = 5.0f;
 constexpr float kDefaultCloseSeconds = 1.0f;  // headless, after the reward
 constexpr const char* kRewardLabel = "reward";
@@ -73,11 +73,11 @@ std::string SlotKey(AdFormat f, const std::string& adUnitId) {
     return std::string(AdService::FormatName(f)) + "/" + adUnitId;
 }
 
-std::string Setting(AdFormat f, const char* key) { return std::string("ads.") + AdService::FormatName(f) + "." + key; }
-
-AdFormatEvents& EventsOf(AdFormat f) {
-    return f == AdFormat::Interstitial ? S().interstitial : S().rewarded;
+std::string Setting(AdFormat f, const char* key) {
+    return std::string("ads.") + AdService::FormatName(f) + "." + key;
 }
+
+AdFormatEvents& EventsOf(AdFormat f) { return f == AdFormat::Interstitial ? S().interstitial : S().rewarded; }
 
 // "interstitial" + "Loaded" -> "interstitialLoaded"
 std::string Name(AdFormat f, const char* what) { return std::string(AdService::FormatName(f)) + what; }
@@ -124,7 +124,8 @@ void Load(AdFormat f, const std::string& adUnitId) {
 bool Ready(AdFormat f, const std::string& adUnitId) {
     auto it = S().slots.find(SlotKey(f, adUnitId));
     const bool ready = it != S().slots.end() && it->second.state.loaded;
-    SdkServices::RecordQuery(kService, f == AdFormat::Interstitial ? "isInterstitialReady" : "isRewardedAdReady",
+    SdkServices::RecordQuery(kService,
+                             f == AdFormat::Interstitial ? "isInterstitialReady" : "isRewardedAdReady",
                              {{"adUnitId", adUnitId}}, ready);
     return ready;
 }
@@ -173,14 +174,17 @@ void Show(AdFormat f, const std::string& adUnitId) {
     // A player watches in real seconds; a headless run plays the ad out on game time.
     s.ad.clock = interactive ? SdkTime::Real : SdkTime::Game;
     s.ad.shownAt = SdkClock::Now(s.ad.clock);
-    if (f == AdFormat::Rewarded) s.ad.rewardSeconds = Settings::GetFloat(Setting(f, "rewardSeconds"), kDefaultRewardSeconds);
+    if (f == AdFormat::Rewarded)
+        s.ad.rewardSeconds = Settings::GetFloat(Setting(f, "rewardSeconds"), kDefaultRewardSeconds);
     st.shown = s;
     st.shown->displayedTimer = SdkClock::After(0, SdkTime::Real, SendDisplayed);
-    if (f == AdFormat::Rewarded) st.shown->rewardTimer = SdkClock::After(s.ad.rewardSeconds, s.ad.clock, GrantReward);
+    if (f == AdFormat::Rewarded)
+        st.shown->rewardTimer = SdkClock::After(s.ad.rewardSeconds, s.ad.clock, GrantReward);
     if (!interactive) {
         const float closeAfter =
-            f == AdFormat::Rewarded ? s.ad.rewardSeconds + Settings::GetFloat(Setting(f, "closeSeconds"), kDefaultCloseSeconds)
-                                    : Settings::GetFloat(Setting(f, "showSeconds"), kDefaultShowSeconds);
+            f == AdFormat::Rewarded
+                ? s.ad.rewardSeconds + Settings::GetFloat(Setting(f, "closeSeconds"), kDefaultCloseSeconds)
+                : Settings::GetFloat(Setting(f, "showSeconds"), kDefaultShowSeconds);
         st.shown->closeTimer = SdkClock::After(closeAfter, s.ad.clock, AdService::CloseShownAd);
     }
     if (!World::Exists()) return;  // nothing to draw on; the notifications still follow
@@ -256,20 +260,24 @@ SdkEvent<>& AdService::OnSdkInitialized() { return S().onInitialized; }
 std::string AdService::GetVariableString(const std::string& name, const std::string& defaultValue) {
     std::string value = defaultValue;
     const json& all = Settings::All();
-    if (S().initialized && all.contains("ads") && all["ads"].is_object() && all["ads"].contains("remoteVariables")) {
+    if (S().initialized && all.contains("ads") && all["ads"].is_object() &&
+        all["ads"].contains("remoteVariables")) {
         const json& vars = all["ads"]["remoteVariables"];
-        if (vars.is_object() && vars.contains(name)) value = vars[name].is_string() ? vars[name].get<std::string>() : vars[name].dump();
+        if (vars.is_object() && vars.contains(name))
+            value = vars[name].is_string() ? vars[name].get<std::string>() : vars[name].dump();
     }
-    SdkServices::RecordQuery(kService, "getVariableString", {{"name", name}, {"default", defaultValue}}, value);
+    SdkServices::RecordQuery(kService, "getVariableString", {{"name", name}, {"default", defaultValue}},
+                             value);
     return value;
 }
 
 // ---------------------------------------------------------------- banner
 
 void AdService::CreateBanner(const std::string& adUnitId, BannerPosition position) {
-    SdkServices::RecordCall(kService, "createBanner",
-                            {{"adUnitId", adUnitId},
-                             {"position", position == BannerPosition::TopCenter ? "TopCenter" : "BottomCenter"}});
+    SdkServices::RecordCall(
+        kService, "createBanner",
+        {{"adUnitId", adUnitId},
+         {"position", position == BannerPosition::TopCenter ? "TopCenter" : "BottomCenter"}});
     if (adUnitId.empty()) {
         Log::Warn("ads: banner without an ad unit id");
         return;
@@ -317,7 +325,9 @@ Color AdService::BannerBackground(const std::string& adUnitId) {
 // ---------------------------------------------------------------- formats
 
 void AdService::LoadInterstitial(const std::string& adUnitId) { Load(AdFormat::Interstitial, adUnitId); }
-bool AdService::IsInterstitialReady(const std::string& adUnitId) { return Ready(AdFormat::Interstitial, adUnitId); }
+bool AdService::IsInterstitialReady(const std::string& adUnitId) {
+    return Ready(AdFormat::Interstitial, adUnitId);
+}
 void AdService::ShowInterstitial(const std::string& adUnitId) { Show(AdFormat::Interstitial, adUnitId); }
 AdFormatEvents& AdService::InterstitialEvents() { return S().interstitial; }
 
@@ -372,13 +382,19 @@ bool AdService::MediationDebuggerShowing() { return S().debuggerShowing; }
 std::vector<std::string> AdService::DescribeState() {
     const State& st = S();
     std::vector<std::string> lines;
-    lines.push_back(std::string("SDK: ") + (st.initialized ? "initialised" : st.initRequests ? "initialising" : "not started") +
-                    ", key " + (st.sdkKey.empty() ? "missing" : std::to_string(st.sdkKey.size()) + " characters"));
-    for (const auto& [id, b] : st.banners) lines.push_back("banner " + id + ": " + (b.showing ? "showing" : "hidden"));
+    lines.push_back(std::string("SDK: ") +
+                    (st.initialized    ? "initialised"
+                     : st.initRequests ? "initialising"
+                                       : "not started") +
+                    ", key " +
+                    (st.sdkKey.empty() ? "missing" : std::to_string(st.sdkKey.size()) + " characters"));
+    for (const auto& [id, b] : st.banners)
+        lines.push_back("banner " + id + ": " + (b.showing ? "showing" : "hidden"));
     for (const auto& [key, slot] : st.slots) {
         const AdSlotState& s = slot.state;
         std::string what = s.showing ? "showing" : s.loaded ? "ready" : s.loading ? "loading" : "not loaded";
-        if (!s.loaded && !s.loading && s.lastErrorCode != 0) what += ", last load failed (" + std::to_string(s.lastErrorCode) + ")";
+        if (!s.loaded && !s.loading && s.lastErrorCode != 0)
+            what += ", last load failed (" + std::to_string(s.lastErrorCode) + ")";
         lines.push_back(key + ": " + what + ", loads " + std::to_string(s.loads));
     }
     if (st.slots.empty()) lines.push_back("no ad loaded yet");

@@ -42,8 +42,8 @@ enum class BannerPosition { TopCenter, BottomCenter };
 // What a format notification carries.
 struct AdEvent {
     std::string adUnitId;
-    int errorCode = 0;         // load failed, display failed
-    std::string rewardLabel;   // reward received
+    int errorCode = 0;        // load failed, display failed
+    std::string rewardLabel;  // reward received
     int rewardAmount = 0;
 };
 
@@ -64,8 +64,8 @@ struct AdSlotState {
     bool loading = false;
     bool loaded = false;
     bool showing = false;
-    int loads = 0;           // loads started
-    int lastErrorCode = 0;   // of the last failed load, 0 if the last load filled
+    int loads = 0;          // loads started
+    int lastErrorCode = 0;  // of the last failed load, 0 if the last load filled
 };
 
 // The ad on screen.
@@ -79,7 +79,7 @@ struct ShownAd {
 };
 
 class AdService {
-   public:
+ public:
     // ---- start-up ----
     static void SetSdkKey(const std::string& key);
     static const std::string& SdkKey();

@@ -38,13 +38,13 @@ void NoteEarly() {
 
 void GameAnalytics::Initialize() {
     State& s = S();
-    SdkServices::RecordCall(kService, "initialize",
-                            {{"gameKey", Settings::GetString("gameAnalytics.gameKey")},
-                             {"again", s.initialized}});
+    SdkServices::RecordCall(
+        kService, "initialize",
+        {{"gameKey", Settings::GetString("gameAnalytics.gameKey")}, {"again", s.initialized}});
     if (s.initialized) return;
     s.initialized = true;
-    SdkClock::After(Settings::GetFloat("gameAnalytics.remoteConfigDelay", kDefaultRemoteConfigDelay), SdkTime::Real,
-                    [] {
+    SdkClock::After(Settings::GetFloat("gameAnalytics.remoteConfigDelay", kDefaultRemoteConfigDelay),
+                    SdkTime::Real, [] {
                         S().remoteConfigsReady = true;
                         SdkServices::RecordNotification(kService, "remoteConfigsReady");
                     });
@@ -87,7 +87,8 @@ bool GameAnalytics::IsRemoteConfigsReady() {
     return S().remoteConfigsReady;
 }
 
-std::string GameAnalytics::GetRemoteConfigsValueAsString(const std::string& key, const std::string& defaultValue) {
+std::string GameAnalytics::GetRemoteConfigsValueAsString(const std::string& key,
+                                                         const std::string& defaultValue) {
     std::string value = defaultValue;
     if (S().remoteConfigsReady) {
         const json& all = Settings::All();
@@ -100,21 +101,26 @@ std::string GameAnalytics::GetRemoteConfigsValueAsString(const std::string& key,
             value = v.is_string() ? v.get<std::string>() : v.dump();
         }
     }
-    SdkServices::RecordQuery(kService, "getRemoteConfigsValueAsString", {{"key", key}, {"default", defaultValue}},
-                             value);
+    SdkServices::RecordQuery(kService, "getRemoteConfigsValueAsString",
+                             {{"key", key}, {"default", defaultValue}}, value);
     return value;
 }
 
 const char* GameAnalytics::StatusName(ProgressionStatus status) {
     switch (status) {
-        case ProgressionStatus::Start: return "Start";
-        case ProgressionStatus::Complete: return "Complete";
-        case ProgressionStatus::Fail: return "Fail";
+        case ProgressionStatus::Start:
+            return "Start";
+        case ProgressionStatus::Complete:
+            return "Complete";
+        case ProgressionStatus::Fail:
+            return "Fail";
     }
     return "Start";
 }
 
-const char* GameAnalytics::FlowName(ResourceFlow flow) { return flow == ResourceFlow::Source ? "Source" : "Sink"; }
+const char* GameAnalytics::FlowName(ResourceFlow flow) {
+    return flow == ResourceFlow::Source ? "Source" : "Sink";
+}
 
 void GameAnalytics::Reset() { S() = State{}; }
 

@@ -15,7 +15,7 @@ enum class ProgressionStatus { Start, Complete, Fail };
 enum class ResourceFlow { Source, Sink };
 
 class GameAnalytics {
-   public:
+ public:
     static void Initialize();
     static bool IsInitialized();
 

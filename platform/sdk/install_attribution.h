@@ -7,7 +7,7 @@
 namespace ss {
 
 class InstallAttribution {
-   public:
+ public:
     static void SetAppId(const std::string& appId);
     // callbackReceiver: the name of the scene object the service reports back to.
     static void Init(const std::string& devKey, const std::string& callbackReceiver);

@@ -9,7 +9,7 @@ namespace ss {
 class Text;
 
 class MediationDebugger : public Behaviour {
-   public:
+ public:
     Text* lines = nullptr;
 
     void Close();

@@ -17,7 +17,7 @@ namespace ss {
 enum class SdkTime { Real, Game };
 
 class SdkClock : public EngineSystem {
-   public:
+ public:
     // Advances both clocks by this frame's times and runs what has fallen due, oldest first.
     void Input() override;
 

@@ -12,7 +12,7 @@ namespace ss {
 
 template <class... Args>
 class SdkEvent {
-   public:
+ public:
     using Handler = std::function<void(Args...)>;
 
     void Add(const void* owner, Handler handler) { handlers_.push_back({owner, std::move(handler)}); }
@@ -27,7 +27,7 @@ class SdkEvent {
         for (const Entry& e : snapshot) e.handler(args...);
     }
 
-   private:
+ private:
     struct Entry {
         const void* owner;
         Handler handler;

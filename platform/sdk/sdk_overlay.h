@@ -13,7 +13,7 @@ class TestAdScreen;
 class Text;
 
 class SdkOverlay {
-   public:
+ public:
     static constexpr const char* kRootName = "SdkOverlay";
     static constexpr int kSortOrder = 30000;  // above every canvas of the game
 

@@ -17,7 +17,7 @@
 namespace ss {
 
 class SdkServices {
-   public:
+ public:
     // The app's data directory; "" stops writing the file. Lines are appended to what is there.
     static void SetDataDir(const std::string& dir);
     static std::string RecordingPath();

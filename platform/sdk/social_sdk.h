@@ -14,7 +14,7 @@
 namespace ss {
 
 class SocialSdk {
-   public:
+ public:
     using InitHandler = std::function<void()>;
     using GameShownHandler = std::function<void(bool isGameShown)>;
 

@@ -10,7 +10,7 @@ namespace ss {
 class Text;
 
 class TestAdScreen : public Behaviour {
-   public:
+ public:
     Text* title = nullptr;
     Text* countdown = nullptr;  // "Reward in 5" ... then "Reward granted"; empty for interstitials
     Object* closeButton = nullptr;

@@ -12,7 +12,7 @@
 namespace ss {
 
 class AnimationPlayer : public Behaviour {
-   public:
+ public:
     std::vector<AnimationClip> clips;
     // Played from the start each time the object becomes active (an entrance); empty: none.
     std::string playOnEnable;
@@ -31,10 +31,10 @@ class AnimationPlayer : public Behaviour {
     void OnFrame() override;
     void CheckData(DataCheck& check) const override;
 
-   protected:
+ protected:
     void OnEnable() override;
 
-   private:
+ private:
     int playing_ = -1;  // index into clips
     double time_ = 0;
 };

@@ -9,7 +9,7 @@
 namespace ss {
 
 class Button : public Selectable {
-   public:
+ public:
     std::vector<Binding> onClick;
 
     // What a click does; scripts and the headless runner may call it directly.

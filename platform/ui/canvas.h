@@ -10,7 +10,7 @@
 namespace ss {
 
 class Canvas : public Component {
-   public:
+ public:
     Vec2 referenceResolution = CanvasScaler::kDesignResolution;  // canvas units
     int sortOrder = 0;
 

@@ -7,7 +7,7 @@
 namespace ss {
 
 class CanvasGroup : public Component {
-   public:
+ public:
     float alpha = 1;  // 0..1
     bool interactable = true;
     bool blocksRaycasts = true;

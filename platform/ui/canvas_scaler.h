@@ -8,7 +8,7 @@
 namespace ss {
 
 class CanvasScaler {
-   public:
+ public:
     // The game's design resolution: portrait, in canvas units.
     static constexpr Vec2 kDesignResolution{1080.0f, 1920.0f};
 
@@ -24,7 +24,7 @@ class CanvasScaler {
     Vec2 CanvasToScreen(Vec2 canvasPoint) const { return offset_ + canvasPoint * scale_; }
     Vec2 ScreenToCanvas(Vec2 screenPoint) const { return (screenPoint - offset_) / scale_; }
 
-   private:
+ private:
     Vec2 design_;
     float scale_ = 1;
     Vec2 offset_;

@@ -24,7 +24,7 @@ enum class Ease {
 };
 
 class Easing {
-   public:
+ public:
     // t is clamped to [0, 1].
     static float Apply(Ease ease, float t);
     // Names for scene data.

@@ -27,7 +27,7 @@ class InputField;
 class Object;
 
 class EventSystem : public EngineSystem {
-   public:
+ public:
     void Input() override;
     void SceneUnloading() override;
 
@@ -49,7 +49,7 @@ class EventSystem : public EngineSystem {
     static Vec2 CanvasToScreen(Vec2 canvasPoint);
     static Vec2 ScreenToCanvas(Vec2 screenPoint);
 
-   private:
+ private:
     friend class InputField;  // drops its focus silently when hidden
     void Dispatch(const PointerEvent& e);
 

@@ -8,7 +8,7 @@
 namespace ss {
 
 class Graphic : public Component {
-   public:
+ public:
     Color color = Color::White();
     // Takes part in the event system's raycast: the topmost target under the pointer gets it.
     bool raycastTarget = true;

@@ -8,7 +8,7 @@
 namespace ss {
 
 class Image : public Graphic {
-   public:
+ public:
     // None draws the whole image whatever the fill amount.
     enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 

@@ -19,7 +19,7 @@ namespace ss {
 class Text;
 
 class InputField : public Selectable {
-   public:
+ public:
     std::string text;
     Text* textComponent = nullptr;
     Object* placeholder = nullptr;
@@ -45,12 +45,12 @@ class InputField : public Selectable {
     void OnPointerClick(const PointerEvent&) override;
     void OnFrame() override { ShowState(); }
 
-   protected:
+ protected:
     void OnCreate() override { ShowState(); }
     void OnEnable() override { ShowState(); }
     void OnDisable() override;
 
-   private:
+ private:
     friend class EventSystem;
     void OnFocusLost();  // the event system moved the focus away
     void ChangeText(std::string value, bool notify);

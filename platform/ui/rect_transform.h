@@ -23,7 +23,7 @@
 namespace ss {
 
 class RectTransform : public Component {
-   public:
+ public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

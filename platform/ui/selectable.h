@@ -6,7 +6,7 @@
 namespace ss {
 
 class Selectable : public Behaviour {
-   public:
+ public:
     bool interactable = true;
 
     // Interactable itself, enabled on an active object, and no CanvasGroup above says no.
@@ -20,10 +20,10 @@ class Selectable : public Behaviour {
     void OnPointerDown(const PointerEvent&) override;
     void OnPointerUp(const PointerEvent&) override;
 
-   protected:
+ protected:
     void OnDisable() override;
 
-   private:
+ private:
     bool pressed_ = false;
 };
 

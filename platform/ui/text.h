@@ -19,7 +19,7 @@ enum class TextAlignment {
 };
 
 class Text : public Graphic {
-   public:
+ public:
     std::string text;   // UTF-8
     int fontSize = 40;  // canvas units
     TextAlignment alignment = TextAlignment::MiddleCenter;

@@ -11,7 +11,7 @@
 namespace ss {
 
 class Toggle : public Selectable {
-   public:
+ public:
     bool isOn = false;
     Object* graphic = nullptr;
     std::vector<Binding> onValueChanged;  // called with the new state (a bool)
@@ -22,11 +22,11 @@ class Toggle : public Selectable {
     void OnPointerClick(const PointerEvent&) override;
     void OnFrame() override { ShowState(); }
 
-   protected:
+ protected:
     void OnCreate() override { ShowState(); }
     void OnEnable() override { ShowState(); }
 
-   private:
+ private:
     void ShowState();
 };
 

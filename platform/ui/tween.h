@@ -24,7 +24,7 @@ enum class TweenKind { Scale, Move, Fade, Rotate };
 enum class LoopType { Restart, Yoyo };
 
 class Tween : public Behaviour {
-   public:
+ public:
     TweenKind kind = TweenKind::Scale;
     Vec3 from;
     Vec3 to = Vec3::One();
@@ -52,10 +52,10 @@ class Tween : public Behaviour {
     void OnFrame() override;
     void CheckData(DataCheck& check) const override;
 
-   protected:
+ protected:
     void OnEnable() override;
 
-   private:
+ private:
     void Apply();
     Vec3 ValueAt(double seconds, bool& finished) const;
 

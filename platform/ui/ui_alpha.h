@@ -6,7 +6,7 @@ namespace ss {
 class Object;
 
 class UiAlpha {
-   public:
+ public:
     // 1 when the object has neither a group nor a graphic.
     static float Get(const Object& object);
     // Clamped to [0, 1]. An object with neither is left as it is.

@@ -12,7 +12,7 @@ class Graphic;
 class World;
 
 class UiDrawOrder {
-   public:
+ public:
     struct Item {
         Graphic* graphic;
         Canvas* canvas;  // the root canvas it is drawn on

@@ -37,12 +37,11 @@ TEST(InputScript, MalformedLinesNameTheLine) {
         const char* text;
         const char* error;
     };
-    for (const Case& c : {Case{"abc click X", "s.txt:1: expected a time"},
-                          Case{"1 jump", "s.txt:1: unknown event 'jump'"},
-                          Case{"\n1 down 5", "s.txt:2: down: expected x and y"},
-                          Case{"1 click", "s.txt:1: click: expected an object path"},
-                          Case{"-1 key A", "s.txt:1: expected a time"},
-                          Case{"1 up 1 2 3", "s.txt:1: up: unexpected text"}}) {
+    for (const Case& c :
+         {Case{"abc click X", "s.txt:1: expected a time"}, Case{"1 jump", "s.txt:1: unknown event 'jump'"},
+          Case{"\n1 down 5", "s.txt:2: down: expected x and y"},
+          Case{"1 click", "s.txt:1: click: expected an object path"},
+          Case{"-1 key A", "s.txt:1: expected a time"}, Case{"1 up 1 2 3", "s.txt:1: up: unexpected text"}}) {
         std::string error;
         EXPECT_FALSE(InputScript::Parse(c.text, "s.txt", error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;

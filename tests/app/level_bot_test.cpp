@@ -1,13 +1,14 @@
 // The level bot on the game's own content: every level of every stage can be won from a fresh
 // store within the bot's limit of game time, through the same taps, holds and drags a player
 // gives; and `somersault --bot` prints its table.
+#include "app/level_bot.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/bot_runner.h"
-#include "app/level_bot.h"
 #include "game/flow/PrefManager.h"
 #include "platform/core/settings.h"
 #include "platform/core/statics.h"
@@ -23,7 +24,7 @@ constexpr int kLevelsPerStage = 5;
 constexpr int kStages = 4;
 
 class LevelBotStage : public ::testing::TestWithParam<int> {
-   protected:
+ protected:
     LevelBotStage() {
         Statics::ResetAll();
         Prefs::Use(nullptr);  // a fresh in-memory store

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
 #include "support/run_game.h"
 
 namespace ss {
@@ -18,7 +19,7 @@ using test::RunGame;
 using Result = test::GameRun;
 
 class Runner : public ::testing::Test {
-   protected:
+ protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("ss_runner_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -32,7 +33,8 @@ class Runner : public ::testing::Test {
     }
     // The demo board of tests/fixtures/demo: a tap counter that saves its count.
     std::string Common() {
-        return "--headless --content " SS_SOURCE_DIR "/tests/fixtures/demo --data-dir " + (dir / "data").string();
+        return "--headless --content " SS_SOURCE_DIR "/tests/fixtures/demo --data-dir " +
+               (dir / "data").string();
     }
     fs::path dir;
 };
@@ -50,7 +52,8 @@ TEST_F(Runner, ScriptedClicksReachTheReportAndTheStore) {
     EXPECT_TRUE(json["ui"]["Canvas/TapButton"]["active"].get<bool>());
 
     // The store is on disk: a second run starts from the saved count.
-    Result again = RunGame(Common() + " --seconds 0.1 --input " + script + " --report " + (dir / "r.json").string());
+    Result again =
+        RunGame(Common() + " --seconds 0.1 --input " + script + " --report " + (dir / "r.json").string());
     ASSERT_EQ(again.status, 0) << again.out;
     auto saved = nlohmann::json::parse(std::ifstream(dir / "r.json"));
     EXPECT_EQ(saved["prefs"]["DemoTaps"], 2) << "no click is due within 0.1 s";
@@ -61,11 +64,12 @@ TEST_F(Runner, BadInputExitsWithStatusTwoAndOneLine) {
     struct Case {
         std::string args, mentions;
     };
-    for (const Case& c : {Case{"--bogus", "unknown option --bogus"}, Case{"--frame-rate zero", "--frame-rate"},
-                          Case{"--input /nonexistent/in.txt", "cannot read the input script"},
-                          Case{"--input " + bad, "bad.txt:2: expected a time"},
-                          Case{"--config /nonexistent.json", "cannot use the settings file"},
-                          Case{"--bot --levels 3-1", "--levels: expected A-B or N"}}) {
+    for (const Case& c :
+         {Case{"--bogus", "unknown option --bogus"}, Case{"--frame-rate zero", "--frame-rate"},
+          Case{"--input /nonexistent/in.txt", "cannot read the input script"},
+          Case{"--input " + bad, "bad.txt:2: expected a time"},
+          Case{"--config /nonexistent.json", "cannot use the settings file"},
+          Case{"--bot --levels 3-1", "--levels: expected A-B or N"}}) {
         Result r = RunGame(Common() + " " + c.args);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
@@ -76,9 +80,10 @@ TEST_F(Runner, BadSceneStopsWithItsMessage) {
     fs::create_directories(dir / "content/scene0");
     Write("content/scene0/scene.json", R"({"objects":[{"name":"A","components":[{"type":"NoSuchThing"}]}]})");
     Result r = RunGame("--headless --seconds 1 --content " + (dir / "content").string() + " --data-dir " +
-                   (dir / "data").string());
+                       (dir / "data").string());
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("scene0/scene.json: A: components[0]: unknown class 'NoSuchThing'"), std::string::npos)
+    EXPECT_NE(r.out.find("scene0/scene.json: A: components[0]: unknown class 'NoSuchThing'"),
+              std::string::npos)
         << r.out;
 }
 

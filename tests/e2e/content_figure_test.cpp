@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -26,7 +27,6 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/rect_transform.h"
-#include "game/figure/RagdollController.h"
 #include "support/test_world.h"
 
 namespace ss {
@@ -39,13 +39,13 @@ constexpr int kMeasuredBounces = 5;
 constexpr float kApexLow = 2.5f, kApexHigh = 5.0f;
 constexpr float kOnTheBed = 0.4f;  // hips height the controller takes as touching the bed
 constexpr double kFlipSecondsLow = 0.3, kFlipSecondsHigh = 0.8;
-constexpr int kDragFrames = 30;    // half a second at 60 frames a second
+constexpr int kDragFrames = 30;     // half a second at 60 frames a second
 constexpr float kDragReach = 1.0f;  // along the bed, in world units
 constexpr float kVisibleApexChange = 0.3f;
 constexpr const char* kTouchSurface = "Canvas/GamePanel/TouchSurface";
 
 class ContentFigure : public ::testing::TestWithParam<int> {
-   protected:
+ protected:
     ContentFigure() {
         Screen::SetSize(1080, 1920);
         Log::SetLevel(LogLevel::Error);
@@ -130,7 +130,8 @@ class ContentFigure : public ::testing::TestWithParam<int> {
     // forward onto its front, a positive one back) and kept so from the top of its fall until
     // the bounce strength is set. Returns the status the landing was taken as at that moment.
     Status LandAs(RagdollController& rc, float degrees) {
-        const Quat attitude = rc.testCube->GetTransform().Rotation() * Quat::AngleAxis(degrees, Vec3::Forward());
+        const Quat attitude =
+            rc.testCube->GetTransform().Rotation() * Quat::AngleAxis(degrees, Vec3::Forward());
         RigidBody& hips = *rc.m_Hips;
         for (int frame = 0; frame < 60 * 10 && !rc.dead; ++frame) {
             if (hips.Velocity().y < 0) {
@@ -182,7 +183,8 @@ TEST_P(ContentFigure, SettlesIntoASteadyBounceOnTheBed) {
         EXPECT_LE(apex, kApexHigh);
         seen += std::to_string(apex).substr(0, 4) + " ";
     }
-    std::printf("[ look %d ] steady apexes %s| worst |z| %.2f of %.2f\n", GetParam(), seen.c_str(), worstZ, half);
+    std::printf("[ look %d ] steady apexes %s| worst |z| %.2f of %.2f\n", GetParam(), seen.c_str(), worstZ,
+                half);
 }
 
 // A hold begun at the top of a settled bounce turns at least one counted flip before the
@@ -274,7 +276,8 @@ TEST_P(ContentFigure, LandingsChangeTheNextBounceAsTheRulesSay) {
     } cases[] = {
         {"head landing", {{kOnItsHead, Status::coll_head, -1, false}}},
         {"back landing", {{kOnItsBack, Status::coll_back, +1, false}}},
-        {"foot landing streak", {{kOnItsFeet, Status::coll_foot, +1, false}, {kOnItsFeet, Status::coll_foot, +1, false}}},
+        {"foot landing streak",
+         {{kOnItsFeet, Status::coll_foot, +1, false}, {kOnItsFeet, Status::coll_foot, +1, false}}},
         {"face landing after a foot landing",
          {{kOnItsFeet, Status::coll_foot, +1, false}, {kOnItsFront, Status::coll_face, -1, true}}},
     };
@@ -292,7 +295,8 @@ TEST_P(ContentFigure, LandingsChangeTheNextBounceAsTheRulesSay) {
             const float after = NextApex(*rc);
             ASSERT_GT(after, 0) << "a bounce after the landing";
             const float before = s.fromLast ? last : settled;
-            EXPECT_GT((after - before) * s.change, kVisibleApexChange) << "from " << before << " to " << after;
+            EXPECT_GT((after - before) * s.change, kVisibleApexChange)
+                << "from " << before << " to " << after;
             seen += " -> " + std::to_string(after).substr(0, 4);
             last = after;
         }
@@ -313,7 +317,8 @@ TEST_P(ContentFigure, ALimpFigureStaysInOnePiece) {
     const Vec3 hips = rc->m_Hips->Position();
     for (RigidBody* part : rc->GetObject().GetComponentsInChildren<RigidBody>()) {
         const Vec3 at = part->Position();
-        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << part->GetObject().Name();
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z))
+            << part->GetObject().Name();
         EXPECT_LT((at - hips).Length(), 1.5f) << part->GetObject().Name() << " came off the body";
     }
     EXPECT_LT(std::fabs(hips.y), 10.0f);

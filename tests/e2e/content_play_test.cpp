@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrefManager.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -26,17 +28,15 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "game/figure/RagdollController.h"
 #include "support/test_world.h"
 #include "support/ui_tap.h"
-#include "game/screens/UIManager.h"
 
 namespace ss {
 namespace {
 
-constexpr int kFlipLevel = 1;     // the first level after the tutorial: flips
+constexpr int kFlipLevel = 1;      // the first level after the tutorial: flips
 constexpr int kLongFlipLevel = 6;  // ten flips: swipes off the bed cannot win it first
-constexpr int kCoinsPerFlip = 5;  // every counted flip pays this at once
+constexpr int kCoinsPerFlip = 5;   // every counted flip pays this at once
 constexpr int kLevelsPerStage = 5;
 constexpr float kStageStep = 0.2f;  // one level's share of the final panel's stage bar
 constexpr float kOnTheBed = 0.4f;   // hips height the figure counts as touching the bed

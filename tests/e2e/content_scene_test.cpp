@@ -3,32 +3,37 @@
 // drawn, the roster and the level list hold what the managers expect, and play starts from the
 // menu, both in process and through the headless game that scripts/play runs.
 #include <gtest/gtest.h>
-#include "support/run_game.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "game/field/TrambolinGift.h"
+#include "game/field/point.h"
+#include "game/figure/RagdollController.h"
+#include "game/figure/checkScore.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/CharacterMenuValues.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrefManager.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/binding.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/desktop/screenshot.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/math/color.h"
@@ -36,20 +41,15 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/scene/mesh_renderer.h"
-#include "platform/desktop/screenshot.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
-#include "game/figure/RagdollController.h"
-#include "game/figure/checkScore.h"
-#include "game/field/point.h"
-#include "game/field/TrambolinGift.h"
+#include "support/run_game.h"
 #include "support/test_world.h"
 #include "support/ui_tap.h"
-#include "game/screens/UIManager.h"
 
 namespace ss {
 namespace {
@@ -60,7 +60,7 @@ using nlohmann::json;
 // ---------------------------------------------------------------- in process
 
 class ContentScene : public ::testing::Test {
-   protected:
+ protected:
     ContentScene() {
         Screen::SetSize(1080, 1920);
         Log::SetLevel(LogLevel::Error);
@@ -104,7 +104,8 @@ void Visit(const Object& o, const std::function<void(const Object&)>& f) {
 
 // Where a saved field value holds an empty reference ("" for the field itself).
 void NullsIn(const json& v, const std::string& at, std::vector<std::string>& out) {
-    if (v.is_null()) out.push_back(at);
+    if (v.is_null())
+        out.push_back(at);
     else if (v.is_array())
         for (size_t i = 0; i < v.size(); ++i) NullsIn(v[i], at + "[" + std::to_string(i) + "]", out);
     else if (v.is_object())
@@ -112,7 +113,8 @@ void NullsIn(const json& v, const std::string& at, std::vector<std::string>& out
             if (k != "arg") NullsIn(x, at + "." + k, out);
 }
 
-void CheckBindings(const std::vector<Binding>& list, const std::string& where, std::vector<std::string>& bad) {
+void CheckBindings(const std::vector<Binding>& list, const std::string& where,
+                   std::vector<std::string>& bad) {
     for (const Binding& b : list) {
         if (!b.target) {
             bad.push_back(where + ": no target");
@@ -124,7 +126,8 @@ void CheckBindings(const std::vector<Binding>& list, const std::string& where, s
             const ClassInfo* info = c->Class();
             if (info && (!wanted || info->IsA(*wanted)) && info->FindOperation(b.operation)) found = true;
         }
-        if (!found) bad.push_back(where + ": " + b.target->Path() + " has no " + b.component + "." + b.operation);
+        if (!found)
+            bad.push_back(where + ": " + b.target->Path() + " has no " + b.component + "." + b.operation);
     }
 }
 
@@ -133,9 +136,10 @@ TEST_F(ContentScene, EveryReferenceAndBindingPointsAtSomethingReal) {
     // Fields the screen manager keeps for a scene without using them, and the live figure,
     // which exists only in play.
     const std::set<std::string> mayBeEmpty = {
-        "UIManager.ConnectionCheck", "UIManager.VSScreen", "UIManager.TutMoveSkin", "UIManager.TutMovePose",
-        "UIManager.jumpingBar",     "UIManager.rotatingBar", "UIManager.buyButton",
-        "CharacterManager.m_TempCharacter"};
+        "UIManager.ConnectionCheck", "UIManager.VSScreen",
+        "UIManager.TutMoveSkin",     "UIManager.TutMovePose",
+        "UIManager.jumpingBar",      "UIManager.rotatingBar",
+        "UIManager.buyButton",       "CharacterManager.m_TempCharacter"};
     std::vector<std::string> empty, bad;
     int components = 0;
     for (const Object* root : t.world.Roots())
@@ -159,7 +163,8 @@ TEST_F(ContentScene, EveryReferenceAndBindingPointsAtSomethingReal) {
                     CheckBindings(f->onEndEdit, where, bad);
                     CheckBindings(f->onValueChanged, where, bad);
                 }
-                if (auto* g = dynamic_cast<const Toggle*>(c.get())) CheckBindings(g->onValueChanged, where, bad);
+                if (auto* g = dynamic_cast<const Toggle*>(c.get()))
+                    CheckBindings(g->onValueChanged, where, bad);
             }
         });
     EXPECT_GT(components, 500);
@@ -264,10 +269,10 @@ TEST_F(ContentScene, TheMenuIsTheFirstScreenAndItsButtonsCanBePressed) {
     EXPECT_EQ(6u, UIManager::_instance->spinVerVal.size());
     EXPECT_EQ(7u, UIManager::_instance->panels.size());
     ASSERT_GE(TrambolinGift::_instance ? TrambolinGift::_instance->trambolinsReal.size() : 0u, 3u);
-    for (const char* path : {"Canvas/MainPanel/Play", "Canvas/MainPanel/Left", "Canvas/MainPanel/Right",
-                             "Canvas/MainPanel/NameField", "Canvas/MainPanel/SkinButton",
-                             "Canvas/MainPanel/PoseButton", "Canvas/MainPanel/JumpCard/Buy",
-                             "Canvas/MainPanel/SpinCard/Buy"})
+    for (const char* path :
+         {"Canvas/MainPanel/Play", "Canvas/MainPanel/Left", "Canvas/MainPanel/Right",
+          "Canvas/MainPanel/NameField", "Canvas/MainPanel/SkinButton", "Canvas/MainPanel/PoseButton",
+          "Canvas/MainPanel/JumpCard/Buy", "Canvas/MainPanel/SpinCard/Buy"})
         ExpectPressable(path);
 
     // The skin and pose screens open over the menu, show their grids (nine skins; eight poses,
@@ -312,7 +317,8 @@ TEST_F(ContentScene, PlayStartsTheTutorialOnTheTrampolineAndEveryEndScreenCanBeU
     EXPECT_TRUE(Showing("Trambolins/Trambolin0"));
     EXPECT_FALSE(Showing("MenuScenery"));
     EXPECT_TRUE(Showing("Canvas/GamePanel/TutLeftRight"));
-    for (const char* path : {"Canvas/GamePanel/Pause", "Canvas/GamePanel/Resume", "Canvas/GamePanel/PoseOpen"})
+    for (const char* path :
+         {"Canvas/GamePanel/Pause", "Canvas/GamePanel/Resume", "Canvas/GamePanel/PoseOpen"})
         ExpectPressable(path);
     Object* live = CharacterManager::_instance->m_TempCharacter;
     ASSERT_NE(nullptr, live);
@@ -340,7 +346,8 @@ TEST_F(ContentScene, PlayStartsTheTutorialOnTheTrampolineAndEveryEndScreenCanBeU
     // The won level's panel, with its five-fold button once it has been revealed, over the HUD.
     ui.FinalPanelShow();
     t.RunFor(2.2);
-    for (const char* path : {"Canvas/FinalPanel/Card/X5", "Canvas/FinalPanel/Card/Next"}) ExpectPressable(path);
+    for (const char* path : {"Canvas/FinalPanel/Card/X5", "Canvas/FinalPanel/Card/Next"})
+        ExpectPressable(path);
     EXPECT_EQ("200", ui.finalMoney->text);
 
     // The gift trampoline offer comes up over it on the fourth level of a stage.
@@ -358,7 +365,8 @@ TEST_F(ContentScene, PlayStartsTheTutorialOnTheTrampolineAndEveryEndScreenCanBeU
     ui.FinishPanel();
     t.RunFrames(1);
     EXPECT_TRUE(Showing("Canvas/MainPanel/FinishScore"));
-    for (const char* path : {"Canvas/LostPanel/Card/Restart", "Canvas/LostPanel/Card/Menu"}) ExpectPressable(path);
+    for (const char* path : {"Canvas/LostPanel/Card/Restart", "Canvas/LostPanel/Card/Menu"})
+        ExpectPressable(path);
 }
 
 // ---------------------------------------------------------------- the game executable
@@ -368,7 +376,7 @@ using test::GameRun;
 GameRun RunGame(const std::string& args) { return test::RunGame(args, test::Stderr::Drop); }
 
 class ContentGame : public ::testing::Test {
-   protected:
+ protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("ss_content_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -383,7 +391,8 @@ class ContentGame : public ::testing::Test {
 
 TEST_F(ContentGame, AClickOnPlayLandsInPlay) {
     std::ofstream(Path("play.txt")) << "0.5 click Canvas/MainPanel/Play\n";
-    const GameRun r = RunGame("--headless --seconds 2" + DataDir() + " --input " + Path("play.txt") + " --report -");
+    const GameRun r =
+        RunGame("--headless --seconds 2" + DataDir() + " --input " + Path("play.txt") + " --report -");
     ASSERT_EQ(0, r.status) << r.out;
     const json report = json::parse(r.out);
     EXPECT_EQ("game", report["game"]["screen"]["showing"]);
@@ -400,8 +409,8 @@ TEST_F(ContentGame, AClickOnPlayLandsInPlay) {
 
 // A scripted headless session on the real content, as a tester would run one.
 TEST_F(ContentGame, TheAutoplaySessionPlaysHeadless) {
-    const GameRun r = RunGame("--headless --seconds 20 --input " SS_SOURCE_DIR "/content/autoplay.txt --report -" +
-                          DataDir());
+    const GameRun r = RunGame(
+        "--headless --seconds 20 --input " SS_SOURCE_DIR "/content/autoplay.txt --report -" + DataDir());
     ASSERT_EQ(0, r.status) << r.out;
     const json report = json::parse(r.out);
     EXPECT_EQ(1200, report["frames"]);
@@ -411,7 +420,9 @@ TEST_F(ContentGame, TheAutoplaySessionPlaysHeadless) {
 
 // ---------------------------------------------------------------- what the window shows
 
-float Distance(Color a, Color b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+float Distance(Color a, Color b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
 
 int Count(const Screenshot& shot, int x0, int y0, int x1, int y1, Color colour, float tolerance = 0.08f) {
     int n = 0;
@@ -429,7 +440,8 @@ TEST_F(ContentGame, TheWindowShowsTheMenuThenThePlayHud) {
     std::map<std::string, Screenshot> shots;
     for (const Shot& s : {Shot{"menu", ""}, Shot{"game", " --input " + Path("play.txt")}}) {
         const std::string png = Path(s.name + ".png");
-        const GameRun r = RunGame("--mute --window 270x480" + DataDir() + s.input + " --screenshot " + png + " --at 1.2");
+        const GameRun r =
+            RunGame("--mute --window 270x480" + DataDir() + s.input + " --screenshot " + png + " --at 1.2");
         ASSERT_EQ(0, r.status) << s.name << "\n" << r.out;
         shots.emplace(s.name, Screenshot::LoadPng(png));
     }

@@ -1,7 +1,6 @@
 // The game executable in a real window (under Xvfb in CI), as a player would start it: what the
 // window shows, scripted input in real time, and the screenshot flags.
 #include <gtest/gtest.h>
-#include "support/run_game.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +13,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/math/color.h"
 #include "platform/desktop/screenshot.h"
+#include "platform/math/color.h"
+#include "support/run_game.h"
 
 namespace ss {
 namespace {
@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 using test::RunGame;
 using Result = test::GameRun;
 
-float Distance(Color a, Color b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+float Distance(Color a, Color b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
 
 int Count(const Screenshot& shot, int x0, int y0, int x1, int y1, Color colour, float tolerance) {
     int n = 0;
@@ -49,8 +51,10 @@ class WindowedGame : public ::testing::Test {
 };
 
 TEST_F(WindowedGame, ScreenshotShowsTheSceneItIsGiven) {
-    const Result r = RunGame(Common() + " --window 540x960 --content " SS_SOURCE_DIR
-                             "/tests/fixtures/render/showcase --screenshot " + Path("out.png") + " --at 0.5");
+    const Result r =
+        RunGame(Common() +
+                " --window 540x960 --content " SS_SOURCE_DIR "/tests/fixtures/render/showcase --screenshot " +
+                Path("out.png") + " --at 0.5");
     ASSERT_EQ(r.status, 0) << r.out;
     const Screenshot shot = Screenshot::LoadPng(Path("out.png"));
     ASSERT_EQ(shot.Width(), 540);
@@ -68,9 +72,10 @@ TEST_F(WindowedGame, ScreenshotShowsTheSceneItIsGiven) {
 
 TEST_F(WindowedGame, TheDemoBoardTakesScriptedTapsInRealTime) {
     std::ofstream(Path("taps.txt")) << "0.2 click Canvas/TapButton\n0.3 click Canvas/TapButton\n";
-    const Result r = RunGame(Common() + " --window 270x480 --content " SS_SOURCE_DIR "/tests/fixtures/demo --input " +
-                             Path("taps.txt") + " --report " +
-                             Path("report.json") + " --screenshot " + Path("board.png") + " --at 0.6");
+    const Result r =
+        RunGame(Common() + " --window 270x480 --content " SS_SOURCE_DIR "/tests/fixtures/demo --input " +
+                Path("taps.txt") + " --report " + Path("report.json") + " --screenshot " + Path("board.png") +
+                " --at 0.6");
     ASSERT_EQ(r.status, 0) << r.out;
     const auto report = nlohmann::json::parse(std::ifstream(Path("report.json")));
     EXPECT_EQ(report["ui"]["Canvas/TapButton/Label"]["text"], "TAPS 2");
@@ -87,9 +92,10 @@ TEST_F(WindowedGame, F3ShowsTheFrameTimeOverlay) {
     int seen[2] = {};
     for (int withKey : {0, 1}) {
         const std::string png = Path("overlay" + std::to_string(withKey) + ".png");
-        const Result r = RunGame(Common() + " --window 270x480 --content " SS_SOURCE_DIR
-                                 "/tests/fixtures/render/sky_fog --screenshot " + png + " --at 0.4" +
-                                 (withKey ? " --input " + Path("f3.txt") : std::string()));
+        const Result r = RunGame(
+            Common() +
+            " --window 270x480 --content " SS_SOURCE_DIR "/tests/fixtures/render/sky_fog --screenshot " +
+            png + " --at 0.4" + (withKey ? " --input " + Path("f3.txt") : std::string()));
         ASSERT_EQ(r.status, 0) << r.out;
         // The overlay's pale green letters over its dark panel, top left, where the sky is blue.
         const Screenshot shot = Screenshot::LoadPng(png);

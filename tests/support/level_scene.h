@@ -2,15 +2,18 @@
 // A small play scene for the level objectives and the play-field pieces: the screen manager with
 // its HUD, the flow controller, a level sequence of one level, and a roster whose live figure
 // ("Figure", hips on layer 8, kinematic and weightless) is set directly, so a test places the
-// hips where it wants them. "Confetti" comes on when the sequence is told the level is complete. The level's m_system and extra level children come from the test.
+// hips where it wants them. "Confetti" comes on when the sequence is told the level is complete. The level's
+// m_system and extra level children come from the test.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -18,9 +21,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "game/figure/RagdollController.h"
 #include "support/test_world.h"
-#include "game/screens/UIManager.h"
 
 namespace ss::test {
 
@@ -34,7 +35,8 @@ struct LevelSceneParts {
 
 inline std::string LevelSceneJson(const LevelSceneParts& p) {
     auto label = [](const char* name) {
-        return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "RectTransform"}, {"type": "Text"}]})";
+        return std::string(R"({"name": ")") + name +
+               R"(", "components": [{"type": "RectTransform"}, {"type": "Text"}]})";
     };
     auto image = [](const char* name, bool active = true) {
         return std::string(R"({"name": ")") + name + R"(", "active": )" + (active ? "true" : "false") +
@@ -61,13 +63,15 @@ inline std::string LevelSceneJson(const LevelSceneParts& p) {
       {"name": "P0", "active": false}, {"name": "P1", "active": false}, {"name": "P2", "active": false},
       {"name": "P3", "active": false}, {"name": "P4", "active": false}, {"name": "P5", "active": false},
       {"name": "P6", "active": false},
-      )" + label("FlipName") + "," + label("HighMeter") + "," + label("YourMeter") + "," + label("JumpGoal") + "," +
-           label("JumpCount") + "," + label("BonusTimer") + "," + label("BossTimer") + "," + label("ScoreMe") + "," +
-           label("ScoreEnemy") + "," + label("FlipGoal") + "," +
+      )" + label("FlipName") +
+           "," + label("HighMeter") + "," + label("YourMeter") + "," + label("JumpGoal") + "," +
+           label("JumpCount") + "," + label("BonusTimer") + "," + label("BossTimer") + "," +
+           label("ScoreMe") + "," + label("ScoreEnemy") + "," + label("FlipGoal") + "," +
            R"({"name": "FlipCount", "components": [{"type": "RectTransform"}, {"type": "Text"},
           {"type": "Tween", "kind": "Scale", "from": [1, 1, 1], "to": [2, 2, 2], "duration": 1}]},
-      )" + image("HighGoal") + "," + image("YourHigh") + "," + image("BonusTimerIm") + "," +
-           image("PoseOpen", false) + "," + image("ScreenFlash", false) + R"(,
+      )" + image("HighGoal") +
+           "," + image("YourHigh") + "," + image("BonusTimerIm") + "," + image("PoseOpen", false) + "," +
+           image("ScreenFlash", false) + R"(,
       {"name": "WatchJump", "active": false}, {"name": "WatchCave", "active": false},
       {"name": "Lost", "active": false},
       {"name": "PhotoFrame", "active": false, "children": [{"name": "Photo", "active": false}]}]},
@@ -77,7 +81,8 @@ inline std::string LevelSceneJson(const LevelSceneParts& p) {
       {"name": "T0"},
       {"name": "Level0", "components": [{"type": "Level", "m_system": )" +
            p.system + p.levelExtra + R"(}],
-       "children": [{"name": "Marker"})" + p.levelChildren + R"(]}]},
+       "children": [{"name": "Marker"})" +
+           p.levelChildren + R"(]}]},
     {"name": "Characters", "components": [{"type": "CharacterManager", "m_Characters": ["Characters/Parked"],
         "m_TempCharacter": "Figure"}],
      "children": [{"name": "Parked"}]},
@@ -95,7 +100,7 @@ inline std::string LevelSceneJson(const LevelSceneParts& p) {
 
 // One scene of this kind with its handles; a table test makes one per case.
 class LevelHarness {
-   public:
+ public:
     LevelHarness() {
         Screen::SetSize(1080, 1920);
         Log::SetLevel(LogLevel::Error);

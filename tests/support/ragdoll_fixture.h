@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/figure/RagdollController.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -21,7 +22,6 @@
 #include "platform/physics/configurable_joint.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/prefs.h"
-#include "game/figure/RagdollController.h"
 #include "support/test_world.h"
 
 namespace ss::test {
@@ -38,8 +38,8 @@ inline std::string ReadRagdollFixture(const std::string& name) {
 inline std::string RagdollScene(const std::string& objects, const std::string& executionOrder = "") {
     std::string doc = "{";
     if (!executionOrder.empty()) doc += R"("executionOrder": [)" + executionOrder + "],";
-    doc += R"("prefabs": {"Ragdoll": )" + ReadRagdollFixture("Ragdoll") +
-           R"(, "Trampoline": )" + ReadRagdollFixture("Trampoline") + R"(}, "objects": [)" + objects + "]}";
+    doc += R"("prefabs": {"Ragdoll": )" + ReadRagdollFixture("Ragdoll") + R"(, "Trampoline": )" +
+           ReadRagdollFixture("Trampoline") + R"(}, "objects": [)" + objects + "]}";
     return doc;
 }
 
@@ -52,7 +52,7 @@ inline const char* const kFigureJoints[] = {"Spine", "LegL", "LegR", "ArmL", "Ar
 // A scene with the flow controller, the figure ("Figure") and the trampoline, plus `extra`
 // objects, on a saved level. Sounds come from the game's content.
 class FigureTest : public ::testing::Test {
-   protected:
+ protected:
     FigureTest() {
         Screen::SetSize(1080, 1920);
         Log::SetLevel(LogLevel::Error);
@@ -92,7 +92,8 @@ class FigureTest : public ::testing::Test {
         }
     }
     ConfigurableJoint* Joint(int i) {
-        return t.world.Find(std::string("Figure/Hips/") + kFigureJoints[i])->GetComponent<ConfigurableJoint>();
+        return t.world.Find(std::string("Figure/Hips/") + kFigureJoints[i])
+            ->GetComponent<ConfigurableJoint>();
     }
     // The whole figure turning as one about the hips at w rad/s around world x (the flip axis).
     void SpinFigure(float w) {

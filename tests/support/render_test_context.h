@@ -8,12 +8,12 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/desktop/screenshot.h"
+#include "platform/desktop/window.h"
 #include "platform/math/color.h"
 #include "platform/render/gl/mesh_library.h"
 #include "platform/render/gl/renderer3d.h"
-#include "platform/desktop/screenshot.h"
 #include "platform/render/ui/ui_painter.h"
-#include "platform/desktop/window.h"
 
 namespace ss::test {
 

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/input/input.h"
-#include "platform/render/ui/canvas_mapping.h"
-#include "platform/render/render_system.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/window.h"
+#include "platform/input/input.h"
+#include "platform/render/render_system.h"
+#include "platform/render/ui/canvas_mapping.h"
 #include "platform/ui/event_system.h"
 #include "support/render_test_context.h"
 #include "support/test_world.h"
@@ -66,7 +66,8 @@ class SceneScreenshot : public ::testing::Test {
         render_->SetViewport(window_->Width(), window_->Height());
     }
     void Load(const std::string& fixture) {
-        world().LoadSceneFile(std::string(SS_SOURCE_DIR) + "/tests/fixtures/render/" + fixture + "/scene0/scene.json", 0);
+        world().LoadSceneFile(
+            std::string(SS_SOURCE_DIR) + "/tests/fixtures/render/" + fixture + "/scene0/scene.json", 0);
     }
     // Runs frames until `seconds` of game time have passed (at least one) and reads back the
     // last one drawn.
@@ -90,7 +91,8 @@ class SceneScreenshot : public ::testing::Test {
         return shot.Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
     }
     // Share of the window pixels inside a canvas rect that show this colour.
-    float Coverage(const Screenshot& shot, const UiRect& canvasRect, Color color, float tolerance = 0.1f) const {
+    float Coverage(const Screenshot& shot, const UiRect& canvasRect, Color color,
+                   float tolerance = 0.1f) const {
         const Vec2 a = Mapping().CanvasToWindow({canvasRect.x, canvasRect.y});
         const Vec2 b = Mapping().CanvasToWindow({canvasRect.Right(), canvasRect.Bottom()});
         int hit = 0, total = 0;

@@ -14,7 +14,7 @@
 namespace ss::test {
 
 class SpineScene : public ::testing::Test {
-   protected:
+ protected:
     SpineScene() {
         Screen::SetSize(1080, 1920);
         t.world.GetSystem<EventSystem>();

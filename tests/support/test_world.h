@@ -12,7 +12,7 @@ namespace ss::test {
 
 // Each test starts like a fresh process: class statics reset, an empty in-memory store.
 class TestWorld {
-   public:
+ public:
     TestWorld() { Reset(); }
     ~TestWorld() { Reset(); }
     World world;

@@ -26,7 +26,7 @@ using Samples = std::vector<double>;
 
 // xorshift32: the same noise everywhere, unlike rand().
 class Noise {
-   public:
+ public:
     explicit Noise(uint32_t seed) : state_(seed ? seed : 1u) {}
     double Next() {  // uniform in [-1, 1)
         state_ ^= state_ << 13;
@@ -35,7 +35,7 @@ class Noise {
         return static_cast<double>(state_) / 2147483648.0 - 1.0;
     }
 
-   private:
+ private:
     uint32_t state_;
 };
 
@@ -66,7 +66,8 @@ void AddSweep(Samples& out, double start, double seconds, const std::function<do
 
 // Noise through a state-variable band-pass whose centre follows centre(t).
 void AddBandNoise(Samples& out, Noise& noise, double start, double seconds,
-                  const std::function<double(double)>& centre, double q, const std::function<double(double)>& amp) {
+                  const std::function<double(double)>& centre, double q,
+                  const std::function<double(double)>& amp) {
     double low = 0, band = 0;
     const int first = Frames(start);
     const int count = std::min(Frames(seconds), static_cast<int>(out.size()) - first);
@@ -97,11 +98,13 @@ Samples Boing(double seconds, double base, double bend, double wobble, double th
     AddSweep(
         s, 0, seconds,
         [=](double t) {
-            return base + bend * (1 - std::exp(-t / 0.04)) + 0.18 * base * std::sin(kTwoPi * wobble * t) * std::exp(-t / 0.15);
+            return base + bend * (1 - std::exp(-t / 0.04)) +
+                   0.18 * base * std::sin(kTwoPi * wobble * t) * std::exp(-t / 0.15);
         },
         [=](double t) { return Strike(t, 0.004, seconds * 0.35); }, 0.35, 0.12);
     AddSweep(
-        s, 0, 0.12, [](double t) { return 90 - 200 * t; }, [=](double t) { return thump * Strike(t, 0.002, 0.03); });
+        s, 0, 0.12, [](double t) { return 90 - 200 * t; },
+        [=](double t) { return thump * Strike(t, 0.002, 0.03); });
     Finish(s, level);
     return s;
 }
@@ -128,9 +131,12 @@ Samples Whoosh() {
 Samples Coin() {
     const double seconds = 0.5;
     Samples s(static_cast<size_t>(Frames(seconds)));
-    AddSweep(s, 0, 0.09, [](double) { return 987.77; }, [](double t) { return Strike(t, 0.002, 0.05); }, 0.3, 0.15);
-    AddSweep(s, 0.075, seconds - 0.075, [](double) { return 1318.51; }, [](double t) { return Strike(t, 0.002, 0.14); },
-             0.3, 0.15);
+    AddSweep(
+        s, 0, 0.09, [](double) { return 987.77; }, [](double t) { return Strike(t, 0.002, 0.05); }, 0.3,
+        0.15);
+    AddSweep(
+        s, 0.075, seconds - 0.075, [](double) { return 1318.51; },
+        [](double t) { return Strike(t, 0.002, 0.14); }, 0.3, 0.15);
     Finish(s, 0.8);
     return s;
 }
@@ -140,8 +146,12 @@ Samples Tick() {
     const double seconds = 0.04;
     Samples s(static_cast<size_t>(Frames(seconds)));
     Noise noise(0x71c4u);
-    AddBandNoise(s, noise, 0, seconds, [](double) { return 5000.0; }, 1.5, [](double t) { return Strike(t, 0.0005, 0.004); });
-    AddSweep(s, 0, seconds, [](double) { return 2200.0; }, [](double t) { return 0.6 * Strike(t, 0.0005, 0.006); });
+    AddBandNoise(
+        s, noise, 0, seconds, [](double) { return 5000.0; }, 1.5,
+        [](double t) { return Strike(t, 0.0005, 0.004); });
+    AddSweep(
+        s, 0, seconds, [](double) { return 2200.0; },
+        [](double t) { return 0.6 * Strike(t, 0.0005, 0.006); });
     Finish(s, 0.6);
     return s;
 }
@@ -171,7 +181,8 @@ Samples Lose() {
     const double seconds = 0.62;
     Samples s(static_cast<size_t>(Frames(seconds)));
     AddSweep(
-        s, 0, seconds, [=](double t) { return 440 * std::pow(0.25, t / seconds) * (1 + 0.03 * std::sin(kTwoPi * 7 * t)); },
+        s, 0, seconds,
+        [=](double t) { return 440 * std::pow(0.25, t / seconds) * (1 + 0.03 * std::sin(kTwoPi * 7 * t)); },
         [=](double t) { return std::min(1.0, t / 0.01) * (1 - 0.7 * t / seconds); }, 0.45, 0.2);
     Finish(s, 0.8);
     return s;
@@ -182,9 +193,14 @@ Samples Pose() {
     const double seconds = 0.2;
     Samples s(static_cast<size_t>(Frames(seconds)));
     Noise noise(0x9a3eu);
-    AddBandNoise(s, noise, 0, 0.05, [](double) { return 3200.0; }, 4, [](double t) { return Strike(t, 0.0005, 0.008); });
-    AddBandNoise(s, noise, 0.085, 0.08, [](double) { return 1700.0; }, 3, [](double t) { return 0.8 * Strike(t, 0.0008, 0.014); });
-    AddSweep(s, 0.085, 0.05, [](double) { return 420.0; }, [](double t) { return 0.3 * Strike(t, 0.001, 0.01); });
+    AddBandNoise(
+        s, noise, 0, 0.05, [](double) { return 3200.0; }, 4,
+        [](double t) { return Strike(t, 0.0005, 0.008); });
+    AddBandNoise(
+        s, noise, 0.085, 0.08, [](double) { return 1700.0; }, 3,
+        [](double t) { return 0.8 * Strike(t, 0.0008, 0.014); });
+    AddSweep(
+        s, 0.085, 0.05, [](double) { return 420.0; }, [](double t) { return 0.3 * Strike(t, 0.001, 0.01); });
     Finish(s, 0.75);
     return s;
 }
@@ -228,8 +244,10 @@ struct Clip {
 };
 
 const Clip kClips[] = {
-    {"bounce", Bounce}, {"bounce_soft", BounceSoft}, {"whoosh", Whoosh}, {"coin", Coin},
-    {"tick", Tick},     {"win", Win},                {"lose", Lose},     {"pose", Pose},
+    {"bounce", Bounce}, {"bounce_soft", BounceSoft},
+    {"whoosh", Whoosh}, {"coin", Coin},
+    {"tick", Tick},     {"win", Win},
+    {"lose", Lose},     {"pose", Pose},
 };
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/math/mat4.h"
+#include "platform/render/gl/shader_program.h"
 #include "platform/render/scene/billboard.h"
 #include "platform/render/scene/render_settings.h"
-#include "platform/render/gl/shader_program.h"
 
 namespace ss {
 

@@ -7,13 +7,13 @@
 namespace ss {
 
 class Frustum {
-   public:
+ public:
     // Planes of the GL clip volume of this matrix (world to clip space).
     static Frustum FromViewProjection(const Mat4& viewProjection);
     // False only when the whole sphere lies outside one of the planes.
     bool IntersectsSphere(Vec3 centre, float radius) const;
 
-   private:
+ private:
     struct Plane {
         Vec3 normal;  // points inwards
         float d = 0;  // inside when Dot(normal, p) + d >= 0

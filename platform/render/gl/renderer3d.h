@@ -9,9 +9,9 @@
 // must be alive during Render. Main thread only.
 #include "platform/render/gl/billboard_renderer.h"
 #include "platform/render/gl/draw_list.h"
+#include "platform/render/gl/shader_program.h"
 #include "platform/render/render_frame.h"
 #include "platform/render/render_stats.h"
-#include "platform/render/gl/shader_program.h"
 
 namespace ss {
 

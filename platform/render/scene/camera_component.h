@@ -12,11 +12,11 @@
 namespace ss {
 
 class CameraComponent : public Component {
-   public:
-    float fieldOfView = 60.0f;         // vertical degrees the frame is drawn with
-    float nearClip = 0.3f;             // scene units, > 0
-    float farClip = 1000.0f;           // scene units, > nearClip
-    float designVerticalFov = 60.0f;   // vertical degrees on the design aspect
+ public:
+    float fieldOfView = 60.0f;        // vertical degrees the frame is drawn with
+    float nearClip = 0.3f;            // scene units, > 0
+    float farClip = 1000.0f;          // scene units, > nearClip
+    float designVerticalFov = 60.0f;  // vertical degrees on the design aspect
 
     // The aspect-fit module's view of the field of view: the design vertical value.
     float VerticalFov() const { return designVerticalFov; }
@@ -33,7 +33,7 @@ class CameraComponent : public Component {
 
     void CheckData(DataCheck& check) const override;
 
-   protected:
+ protected:
     void OnCreate() override;
 };
 

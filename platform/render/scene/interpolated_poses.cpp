@@ -42,4 +42,3 @@ InterpolatedPoses::Pose InterpolatedPoses::Compute(const Object& object, const P
 }
 
 }  // namespace ss
-

@@ -14,7 +14,7 @@ namespace ss {
 class Object;
 
 class InterpolatedPoses {
-   public:
+ public:
     struct Pose {
         Vec3 position;
         Quat rotation;
@@ -29,7 +29,7 @@ class InterpolatedPoses {
     // The pose of a child from its parent's, for walks that already hold the parent's.
     const Pose& OfChild(const Object& child, const Pose& parent);
 
-   private:
+ private:
     Pose Compute(const Object& object, const Pose* parent) const;
 
     float alpha_ = 1.0f;

@@ -10,7 +10,7 @@
 namespace ss {
 
 class LightComponent : public Component {
-   public:
+ public:
     LightType lightType = LightType::Directional;
     Color color = Color::White();
     float intensity = 1.0f;

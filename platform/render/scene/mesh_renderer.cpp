@@ -26,11 +26,16 @@ SS_REGISTER(MeshRenderer, Component) {
 
 float MeshRenderer::LocalBoundingRadius() const {
     switch (mesh) {
-        case Shape::Box: return size.Length() * 0.5f;
-        case Shape::Plane: return std::sqrt(size.x * size.x + size.z * size.z) * 0.5f;
-        case Shape::Sphere: return radius;
-        case Shape::Capsule: return std::max(radius, height * 0.5f);
-        case Shape::Cylinder: return std::sqrt(radius * radius + height * height * 0.25f);
+        case Shape::Box:
+            return size.Length() * 0.5f;
+        case Shape::Plane:
+            return std::sqrt(size.x * size.x + size.z * size.z) * 0.5f;
+        case Shape::Sphere:
+            return radius;
+        case Shape::Capsule:
+            return std::max(radius, height * 0.5f);
+        case Shape::Cylinder:
+            return std::sqrt(radius * radius + height * height * 0.25f);
     }
     return 0.0f;
 }

@@ -11,7 +11,7 @@
 namespace ss {
 
 class MeshRenderer : public Component {
-   public:
+ public:
     enum class Shape { Box, Sphere, Capsule, Cylinder, Plane };
     enum class Axis { X, Y, Z };
 

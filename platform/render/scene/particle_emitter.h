@@ -25,7 +25,7 @@
 namespace ss {
 
 class ParticleEmitter : public Behaviour {
-   public:
+ public:
     struct Particle {
         Vec3 position;  // world, metres
         Vec3 velocity;  // metres per second
@@ -65,11 +65,11 @@ class ParticleEmitter : public Behaviour {
     void OnFrame() override;
     void CheckData(DataCheck& check) const override;
 
-   protected:
+ protected:
     void OnEnable() override;
     void OnDisable() override;
 
-   private:
+ private:
     void Spawn();
     void Simulate(float dt);
 

@@ -32,7 +32,9 @@ SS_REGISTER(RenderSettingsComponent, Component) {
 
 SS_STATIC_RESET(RenderSettingsComponent) { Live().clear(); }
 
-RenderSettingsComponent* RenderSettingsComponent::Current() { return Live().empty() ? nullptr : Live().back(); }
+RenderSettingsComponent* RenderSettingsComponent::Current() {
+    return Live().empty() ? nullptr : Live().back();
+}
 
 RenderSettings RenderSettingsComponent::CurrentSettings() {
     const RenderSettingsComponent* c = Current();
@@ -62,7 +64,8 @@ void RenderSettingsComponent::OnDisable() { std::erase(Live(), this); }
 
 void RenderSettingsComponent::CheckData(DataCheck& check) const {
     if (!(fogDensity >= 0)) check.Fail("fogDensity", "must not be negative");
-    if (fogMode == FogMode::Linear && !(fogEnd > fogStart)) check.Fail("fogEnd", "must be greater than fogStart");
+    if (fogMode == FogMode::Linear && !(fogEnd > fogStart))
+        check.Fail("fogEnd", "must be greater than fogStart");
     if (!(ambientIntensity >= 0)) check.Fail("ambientIntensity", "must not be negative");
 }
 

@@ -9,7 +9,7 @@
 namespace ss {
 
 class RenderSettingsComponent : public Component {
-   public:
+ public:
     FogMode fogMode = FogMode::Off;
     Color fogColor = RenderSettings{}.fogColor;
     float fogDensity = RenderSettings{}.fogDensity;  // exponential fog, per metre
@@ -29,7 +29,7 @@ class RenderSettingsComponent : public Component {
 
     void CheckData(DataCheck& check) const override;
 
-   protected:
+ protected:
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -6,11 +6,11 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
-#include "platform/render/scene/camera_component.h"
 #include "platform/render/gl/frustum.h"
-#include "platform/render/scene/light_component.h"
 #include "platform/render/gl/mesh_builder.h"
 #include "platform/render/gl/mesh_library.h"
+#include "platform/render/scene/camera_component.h"
+#include "platform/render/scene/light_component.h"
 #include "platform/render/scene/mesh_renderer.h"
 #include "platform/render/scene/particle_emitter.h"
 #include "platform/render/scene/render_settings_component.h"
@@ -23,9 +23,12 @@ namespace {
 // Turns the primitives' own y axis onto the axis a capsule or cylinder runs along.
 Quat AxisRotation(MeshRenderer::Axis axis) {
     switch (axis) {
-        case MeshRenderer::Axis::X: return Quat::FromToRotation(Vec3::Up(), Vec3::Right());
-        case MeshRenderer::Axis::Z: return Quat::FromToRotation(Vec3::Up(), Vec3::Forward());
-        case MeshRenderer::Axis::Y: break;
+        case MeshRenderer::Axis::X:
+            return Quat::FromToRotation(Vec3::Up(), Vec3::Right());
+        case MeshRenderer::Axis::Z:
+            return Quat::FromToRotation(Vec3::Up(), Vec3::Forward());
+        case MeshRenderer::Axis::Y:
+            break;
     }
     return Quat::Identity();
 }
@@ -100,8 +103,8 @@ void SceneFrameBuilder::Walk(const Object& object, const InterpolatedPoses::Pose
                     break;
             }
             frame.items.push_back({mesh, pose.matrix * local, mr->GetMaterial()});
-            bounds_.push_back(
-                {pose.matrix.TransformPoint(mr->center), mr->LocalBoundingRadius() * LargestScale(pose.scale)});
+            bounds_.push_back({pose.matrix.TransformPoint(mr->center),
+                               mr->LocalBoundingRadius() * LargestScale(pose.scale)});
         } else if (const auto* cam = dynamic_cast<const CameraComponent*>(c)) {
             if (!haveCamera_) {
                 frame.camera = cam->ToRenderCamera();

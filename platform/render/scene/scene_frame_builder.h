@@ -13,8 +13,8 @@
 
 #include "platform/core/weak_ref.h"
 #include "platform/render/gl/gpu_mesh.h"
-#include "platform/render/scene/interpolated_poses.h"
 #include "platform/render/render_frame.h"
+#include "platform/render/scene/interpolated_poses.h"
 
 namespace ss {
 
@@ -24,7 +24,7 @@ class TrampolineNet;
 class World;
 
 class SceneFrameBuilder {
-   public:
+ public:
     struct Counts {
         int objects = 0;  // active objects walked
         int meshes = 0;   // live mesh renderers
@@ -32,12 +32,13 @@ class SceneFrameBuilder {
     };
 
     // Clears and fills `frame`. viewportAspect is width / height of what the frame is drawn into.
-    void Build(const World& world, float alpha, float viewportAspect, MeshLibrary& meshes, RenderFrame& frame);
+    void Build(const World& world, float alpha, float viewportAspect, MeshLibrary& meshes,
+               RenderFrame& frame);
     const Counts& LastCounts() const { return counts_; }
     // Drops every net mesh (the scene is going away, or the GL context is).
     void ReleaseMeshes() { nets_.clear(); }
 
-   private:
+ private:
     struct Bounds {
         Vec3 centre;
         float radius;
@@ -51,12 +52,13 @@ class SceneFrameBuilder {
         std::vector<Vec3> positions;
     };
 
-    void Walk(const Object& object, const InterpolatedPoses::Pose& pose, MeshLibrary& meshes, RenderFrame& frame);
+    void Walk(const Object& object, const InterpolatedPoses::Pose& pose, MeshLibrary& meshes,
+              RenderFrame& frame);
     void AddNet(const TrampolineNet& net);
     NetMesh& NetFor(const TrampolineNet& net);
 
     InterpolatedPoses poses_;
-    std::vector<Bounds> bounds_;  // one per mesh-renderer item, in frame.items order
+    std::vector<Bounds> bounds_;    // one per mesh-renderer item, in frame.items order
     std::vector<DrawItem> always_;  // items never culled (nets)
     std::vector<std::unique_ptr<NetMesh>> nets_;
     bool haveCamera_ = false;

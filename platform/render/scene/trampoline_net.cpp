@@ -18,7 +18,8 @@ SS_REGISTER(TrampolineNet, Component) {
 }
 
 bool TrampolineNet::HasGrid() const {
-    return columns >= 2 && rows >= 2 && points.size() == static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    return columns >= 2 && rows >= 2 &&
+           points.size() == static_cast<size_t>(columns) * static_cast<size_t>(rows);
 }
 
 void TrampolineNet::CheckData(DataCheck& check) const {

@@ -15,7 +15,7 @@ namespace ss {
 class Object;
 
 class TrampolineNet : public Component {
-   public:
+ public:
     std::vector<Object*> points;
     int columns = 2;  // points per row, at least 2
     int rows = 2;     // rows of points, at least 2

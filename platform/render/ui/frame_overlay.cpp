@@ -30,8 +30,8 @@ double FrameOverlay::WorstMilliseconds() const {
 
 std::string FrameOverlay::Text() const {
     char line[128];
-    std::snprintf(line, sizeof line, "%.1f ms (max %.1f)\nphysics steps %d\ndraw calls %d", AverageMilliseconds(),
-                  WorstMilliseconds(), physicsSteps_, drawCalls_);
+    std::snprintf(line, sizeof line, "%.1f ms (max %.1f)\nphysics steps %d\ndraw calls %d",
+                  AverageMilliseconds(), WorstMilliseconds(), physicsSteps_, drawCalls_);
     return line;
 }
 

@@ -10,7 +10,7 @@ namespace ss {
 class UiPainter;
 
 class FrameOverlay {
-   public:
+ public:
     static constexpr int kWindow = 60;  // frames averaged
 
     bool Visible() const { return visible_; }
@@ -26,7 +26,7 @@ class FrameOverlay {
     // Records the panel onto a painter between its Begin and End, when visible.
     void Paint(UiPainter& painter) const;
 
-   private:
+ private:
     bool visible_ = false;
     std::array<double, kWindow> frames_{};
     int count_ = 0, next_ = 0;

@@ -30,7 +30,8 @@ float CornerRadiusFor(const std::string& sprite, const Rect& rect) {
     std::string name = sprite;
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     const float shorter = std::min(rect.width, rect.height);
-    if (name.find("circle") != std::string::npos || name.find("knob") != std::string::npos) return shorter * 0.5f;
+    if (name.find("circle") != std::string::npos || name.find("knob") != std::string::npos)
+        return shorter * 0.5f;
     if (name.find("round") != std::string::npos) return shorter * 0.2f;
     return 0.0f;
 }
@@ -40,7 +41,9 @@ UiShape ShapeOf(const Image& image, const Rect& rect) {
     shape.cornerRadius = CornerRadiusFor(image.sprite, rect);
     shape.fillAmount = image.FillAmount();
     switch (image.fillMethod) {
-        case Image::FillMethod::None: shape.fillMethod = FillMethod::None; break;
+        case Image::FillMethod::None:
+            shape.fillMethod = FillMethod::None;
+            break;
         case Image::FillMethod::Horizontal:
             shape.fillMethod = FillMethod::Horizontal;
             shape.fillFromEnd = image.fillOrigin == 1;
@@ -84,7 +87,8 @@ Affine2 CanvasToPainter(const Canvas& canvas, const UiPainter& painter) {
 }
 
 void PaintCaret(UiPainter& painter, float x, float top, float height, Color color) {
-    if (std::fmod(Time::RealTime(), 2.0 * UiModelPainter::kCaretBlinkSeconds) >= UiModelPainter::kCaretBlinkSeconds)
+    if (std::fmod(Time::RealTime(), 2.0 * UiModelPainter::kCaretBlinkSeconds) >=
+        UiModelPainter::kCaretBlinkSeconds)
         return;
     // At least two window pixels wide, so it shows on the smallest window too.
     const float width = std::max(2.0f / painter.Mapping().Scale(), height * 0.07f);
@@ -143,9 +147,9 @@ int UiModelPainter::Paint(const World& world, UiPainter& painter) {
                 float x = r.bounds.Right(), top = r.bounds.Bottom() - style.size;
                 if (r.lines == 0) {
                     // No text yet: the caret waits where the first letter will go.
-                    x = style.alignX == TextAlignX::Left ? 0.0f
-                                                         : (style.alignX == TextAlignX::Centre ? rect.width * 0.5f
-                                                                                               : rect.width);
+                    x = style.alignX == TextAlignX::Left
+                            ? 0.0f
+                            : (style.alignX == TextAlignX::Centre ? rect.width * 0.5f : rect.width);
                     top = style.alignY == TextAlignY::Top
                               ? 0.0f
                               : (style.alignY == TextAlignY::Middle ? (rect.height - style.size) * 0.5f

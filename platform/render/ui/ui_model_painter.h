@@ -15,7 +15,7 @@ class UiPainter;
 class World;
 
 class UiModelPainter {
-   public:
+ public:
     // Multiplies the colour of a held widget's own graphics.
     static constexpr float kPressedShade = 0.75f;
     // A widget that cannot be used: darker and half see-through.

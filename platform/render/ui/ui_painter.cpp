@@ -109,9 +109,9 @@ bool UiPainter::Init(const std::string& regularFont, const std::string& boldFont
         GLuint location;
         GLint size;
         size_t offset;
-    } attributes[] = {{0, 2, offsetof(Vertex, x)},     {1, 2, offsetof(Vertex, u)},
-                      {2, 4, offsetof(Vertex, r)},     {3, 2, offsetof(Vertex, lx)},
-                      {4, 4, offsetof(Vertex, halfW)}, {5, 1, offsetof(Vertex, mode)},
+    } attributes[] = {{0, 2, offsetof(Vertex, x)},          {1, 2, offsetof(Vertex, u)},
+                      {2, 4, offsetof(Vertex, r)},          {3, 2, offsetof(Vertex, lx)},
+                      {4, 4, offsetof(Vertex, halfW)},      {5, 1, offsetof(Vertex, mode)},
                       {6, 2, offsetof(Vertex, radialStart)}};
     for (const auto& a : attributes) {
         glEnableVertexAttribArray(a.location);

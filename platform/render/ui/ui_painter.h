@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "platform/math/color.h"
-#include "platform/ui/affine2.h"
+#include "platform/render/gl/shader_program.h"
+#include "platform/render/render_stats.h"
 #include "platform/render/ui/canvas_mapping.h"
 #include "platform/render/ui/font_atlas.h"
-#include "platform/render/render_stats.h"
-#include "platform/render/gl/shader_program.h"
 #include "platform/render/ui/text_layout.h"
 #include "platform/render/ui/text_style.h"
 #include "platform/render/ui/ui_rect.h"
 #include "platform/render/ui/ui_shape.h"
+#include "platform/ui/affine2.h"
 
 namespace ss {
 
@@ -57,14 +57,15 @@ class UiPainter {
         float r, g, b, a;
         float lx, ly;  // offset from the shape's centre, canvas units, y down
         float halfW, halfH, radius, fill;
-        float mode;                       // see kMode* in the .cpp
-        float radialStart, radialSign;    // turns from twelve o'clock; +1 clockwise, -1 not
+        float mode;                     // see kMode* in the .cpp
+        float radialStart, radialSign;  // turns from twelve o'clock; +1 clockwise, -1 not
     };
     struct QuadShape {
         UiRect rect;  // the whole shape, for the corner and radial tests
         float radius = 0, fill = 1, mode = 0, radialStart = 0, radialSign = 1;
     };
-    void AddQuad(const UiRect& area, float u0, float v0, float u1, float v1, Color color, const QuadShape& shape);
+    void AddQuad(const UiRect& area, float u0, float v0, float u1, float v1, Color color,
+                 const QuadShape& shape);
 
     ShaderProgram program_;
     int uScale_ = -1, uOffset_ = -1, uRegular_ = -1, uBold_ = -1;

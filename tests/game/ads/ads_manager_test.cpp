@@ -1,30 +1,29 @@
 // The ad manager on the local ad service: start-up per mode, remote variables, the
 // interstitial rule, every rewarded placement's grants, and the reload rules.
-#include "game/ads/AdsManager_A.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <optional>
 
-#include "game/flow/CharacterManager.h"
+#include "game/ads/AdsManager_A.h"
 #include "game/ads/EventVariables.h"
+#include "game/figure/RagdollController.h"
+#include "game/flow/CharacterManager.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/ad_service.h"
 #include "platform/sdk/sdk_test_support.h"
 #include "platform/ui/text.h"
-#include "game/figure/RagdollController.h"
 #include "support/test_world.h"
-#include "game/screens/UIManager.h"
 
 namespace ss::test {
 namespace {
 using nlohmann::json;
 
 class AdsManagerRules : public ::testing::Test {
-   protected:
+ protected:
     AdsManagerRules() { Fresh(); }
     ~AdsManagerRules() override { Device::Reset(); }
 
@@ -164,7 +163,8 @@ TEST_F(AdsManagerRules, EveryThirdInterstitialRequestOffersOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Fresh(std::string(R"({"ads": {"interstitial": {"fill": )") + (c.fillAtStart ? "true" : "false") + "}}}");
+        Fresh(std::string(R"({"ads": {"interstitial": {"fill": )") + (c.fillAtStart ? "true" : "false") +
+              "}}}");
         SdkLogCapture log;
         Load();
         W().RunFor(1.6);
@@ -191,7 +191,8 @@ TEST_F(AdsManagerRules, EveryThirdInterstitialRequestOffersOne) {
 // With nothing set up, only the check routine and the not-ready path ask for ads, and a
 // failed load is not tried again.
 TEST_F(AdsManagerRules, IntegrationModeSetsUpNothingAndRetriesNothing) {
-    Fresh(R"({"ads": {"sdkState": "Integration", "rewarded": {"fill": false}, "interstitial": {"fill": false}}})");
+    Fresh(
+        R"({"ads": {"sdkState": "Integration", "rewarded": {"fill": false}, "interstitial": {"fill": false}}})");
     Load();
     W().RunFor(1);
     EXPECT_EQ(0u, AdService::RewardedEvents().onLoadFailed.Count());
@@ -242,8 +243,8 @@ TEST_F(AdsManagerRules, FormatNotificationsAskForTheNextAd) {
     for (const auto& c : cases) {
         const std::string format = c.format;
         SCOPED_TRACE(format + (c.displayFails ? " failing" : ""));
-        Fresh(std::string(R"({"ads": {")") + c.format + R"(": {"displayFails": )" + (c.displayFails ? "true" : "false") +
-              "}}}");
+        Fresh(std::string(R"({"ads": {")") + c.format + R"(": {"displayFails": )" +
+              (c.displayFails ? "true" : "false") + "}}}");
         LoadReady();
         const std::string load = format + "Load";
         const int before = CountCalls("ads", load);
@@ -264,8 +265,9 @@ TEST_F(AdsManagerRules, FormatNotificationsAskForTheNextAd) {
 // The whole placement table: what each key grants at the request, what at the reward, and the
 // gift value it reports.
 TEST_F(AdsManagerRules, EachPlacementGrantsItsReward) {
-    const std::vector<std::string> keys = {"JumpUpg", "SpinUpg", "giftTrambolin", "jumpGift", "cageGift",
-                                           "Posewatched2", "Posewatched3", "Posewatched7", "money"};
+    const std::vector<std::string> keys = {"JumpUpg",      "SpinUpg",      "giftTrambolin",
+                                           "jumpGift",     "cageGift",     "Posewatched2",
+                                           "Posewatched3", "Posewatched7", "money"};
     using Prefs_ = std::map<std::string, int>;
     const struct {
         std::string key;
@@ -338,7 +340,8 @@ TEST_F(AdsManagerRules, TheJumpAndCageGiftsNeedTheWholeVideo) {
         Ads().ShowRewarded(c.key);
         W().RunFor(c.watched ? 5.5 : 2);
         AdService::CloseShownAd();  // the player's close button
-        RagdollController* live = CharacterManager::_instance->m_TempCharacter->GetComponent<RagdollController>();
+        RagdollController* live =
+            CharacterManager::_instance->m_TempCharacter->GetComponent<RagdollController>();
         EXPECT_EQ(c.watched ? 1 : 0, Prefs::GetInt(c.key));
         if (jump) {
             EXPECT_EQ(!c.watched, W().world.Find("UI/Game/WatchJump")->ActiveSelf());

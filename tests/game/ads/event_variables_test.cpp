@@ -1,9 +1,8 @@
 // The analytics events: names, parameters, values and order as the services receive them, and
 // the start-up sequence of each scene load.
-#include "game/ads/EventVariables.h"
-
 #include <gtest/gtest.h>
 
+#include "game/ads/EventVariables.h"
 #include "platform/core/time.h"
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/game_analytics.h"
@@ -42,7 +41,11 @@ json Progression(const std::string& status, const std::string& p1, const std::st
 json Resource(const std::string& currency, const std::string& itemType) {
     return {"gameAnalytics",
             "resourceEvent",
-            {{"flow", "Source"}, {"currency", currency}, {"amount", 0.0}, {"itemType", itemType}, {"itemId", "Test"}}};
+            {{"flow", "Source"},
+             {"currency", currency},
+             {"amount", 0.0},
+             {"itemType", itemType},
+             {"itemId", "Test"}}};
 }
 
 TEST(EventVariablesTest, EveryEventCarriesItsNamesAndNumbers) {
@@ -55,7 +58,8 @@ TEST(EventVariablesTest, EveryEventCarriesItsNamesAndNumbers) {
           Social("Test", {{"TestParameter", 0}}),
           Social("LevelComplete", {{"fb_level", 2}, {"fb_description", 12.25}}),
           Progression("Complete", "LevelComplete", "2", 1500),
-          Social("LevelFail", {{"fb_level", 1}, {"fb_description", 2.5}}), Progression("Fail", "LevelFail", "1", 1500),
+          Social("LevelFail", {{"fb_level", 1}, {"fb_description", 2.5}}),
+          Progression("Fail", "LevelFail", "1", 1500),
           Social("RWStart", {{"fb_level", 1}, {"fb_description", "Test"}}), Resource("RWStart", "1"),
           Social("RWComplete", {{"fb_level", 1}, {"fb_description", 3}}), Resource("RWComplete", "1"),
           Social("IntersititalTimer", {{"fb_level", 9}}), Resource("IntersititalTimer", "9")}},
@@ -64,7 +68,8 @@ TEST(EventVariablesTest, EveryEventCarriesItsNamesAndNumbers) {
           Social("Test", {{"TestParameter", 0}}),
           Social("LevelComplete", {{"fb_level", 6}, {"fb_description", 12.25}}),
           Progression("Complete", "LevelComplete", "6", 1500),
-          Social("LevelFail", {{"fb_level", 5}, {"fb_description", 2.5}}), Progression("Fail", "LevelFail", "5", 1500),
+          Social("LevelFail", {{"fb_level", 5}, {"fb_description", 2.5}}),
+          Progression("Fail", "LevelFail", "5", 1500),
           Social("RWStart", {{"fb_level", 5}, {"fb_description", "Test"}}), Resource("RWStart", "5"),
           Social("RWComplete", {{"fb_level", 5}, {"fb_description", 3}}), Resource("RWComplete", "5"),
           Social("IntersititalTimer", {{"fb_level", 9}}), Resource("IntersititalTimer", "9")}},
@@ -118,7 +123,8 @@ TEST(EventVariablesTest, EachSceneLoadRunsTheStartUp) {
           "setCustomDimension01"}},
         // The social service is up by now: only the activation; the analytics one just records.
         {{"activateApp", "logAppEvent", "logAppEvent"},
-         {"initialize", "progressionEvent", "progressionEvent", "setCustomDimension01", "setCustomDimension01"}},
+         {"initialize", "progressionEvent", "progressionEvent", "setCustomDimension01",
+          "setCustomDimension01"}},
     };
     for (const auto& load : loads) {
         SCOPED_TRACE(&load - loads);
@@ -133,7 +139,10 @@ TEST(EventVariablesTest, EachSceneLoadRunsTheStartUp) {
         const auto progression = CallArgs("gameAnalytics", "progressionEvent");
         ASSERT_EQ(2u, progression.size());
         // The dimension is the service's: the first load's "Scorex" is still set on the second.
-        EXPECT_EQ((json{{"status", "Start"}, {"progression01", "1.0"}, {"progression02", "3"}, {"score", 0},
+        EXPECT_EQ((json{{"status", "Start"},
+                        {"progression01", "1.0"},
+                        {"progression02", "3"},
+                        {"score", 0},
                         {"customDimension01", &load == loads ? "" : "Scorex"}}),
                   progression[0]);
         EXPECT_EQ("3", progression[1]["progression02"]) << "the level start of saved level 2";
@@ -150,7 +159,8 @@ TEST(EventVariablesTest, TheStartUpWaitsWhileTimeIsStopped) {
     EXPECT_TRUE(Events().empty());
     Time::SetTimeScale(1);
     t.RunFor(1.05);
-    EXPECT_EQ(4u, Events().size()) << "the start-up progression, then the level start's three: " << Events().dump();
+    EXPECT_EQ(4u, Events().size()) << "the start-up progression, then the level start's three: "
+                                   << Events().dump();
 }
 
 // The social service's own screen hides the game: time stops until it is handed back.
@@ -177,7 +187,8 @@ TEST(EventVariablesTest, AFailedSocialStartIsLoggedAndEventsStillGo) {
 
 TEST(EventVariablesTest, TheRemoteValueIsReadOnceTheConfigurationIsThere) {
     TestWorld t;
-    ScopedSettings settings(R"({"gameAnalytics": {"remoteConfigDelay": 0.5, "remoteConfigs": {"VALUE": "42"}}})");
+    ScopedSettings settings(
+        R"({"gameAnalytics": {"remoteConfigDelay": 0.5, "remoteConfigs": {"VALUE": "42"}}})");
     t.world.LoadSceneJson(kScene);
     t.RunFrames(1);
     EventVariables::_instance->RemoteValueGA();

@@ -10,6 +10,7 @@
 #include "game/camera/Kamera_A.h"
 #include "game/camera/MainCamera.h"
 #include "game/camera/kamera_takip.h"
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "platform/core/scene_data_error.h"
 #include "platform/input/input.h"
@@ -17,7 +18,6 @@
 #include "platform/math/random.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/scene/camera_component.h"
-#include "game/figure/RagdollController.h"
 #include "support/test_world.h"
 
 namespace ss::test {
@@ -30,7 +30,7 @@ void ExpectNear(Vec3 expected, Vec3 actual, float tolerance = 1e-4f) {
 }
 
 class CameraRigs : public ::testing::Test {
-   protected:
+ protected:
     CameraRigs() {
         Screen::SetSize(1080, 1920);
         Log::SetLevel(LogLevel::Warn);
@@ -85,10 +85,13 @@ TEST_F(MainRig, AFactorTimesFrameTimeOfOneOrMoreLandsInOneFrame) {
         MainCamera::_instance->m_Factor = c.factor;
         fresh.Frame(c.dt);
         const bool lands = c.factor * static_cast<float>(c.dt) >= 1.0f;
-        const float off = Distance(fresh.Find("Menu")->GetTransform().Position(), fresh.Find("Cam")->GetTransform().Position());
+        const float off = Distance(fresh.Find("Menu")->GetTransform().Position(),
+                                   fresh.Find("Cam")->GetTransform().Position());
         if (lands) {
             EXPECT_LT(off, 1e-4f);
-            EXPECT_LT(Angle(fresh.Find("Menu")->GetTransform().Rotation(), fresh.Find("Cam")->GetTransform().Rotation()), 1e-2f);
+            EXPECT_LT(Angle(fresh.Find("Menu")->GetTransform().Rotation(),
+                            fresh.Find("Cam")->GetTransform().Rotation()),
+                      1e-2f);
         } else {
             EXPECT_GT(off, 1.0f);
         }
@@ -96,9 +99,7 @@ TEST_F(MainRig, AFactorTimesFrameTimeOfOneOrMoreLandsInOneFrame) {
 }
 
 TEST_F(MainRig, TheGameViewKeepsTheHipsDepthAndSlidesSidewaysByTheWholeHeight) {
-    const struct {
-        float h, x;
-    } cases[] = {{0.5f, 4}, {1.99f, 4}, {2.01f, 1.99f}, {3.5f, 0.5f}};
+    const struct { float h, x; } cases[] = {{0.5f, 4}, {1.99f, 4}, {2.01f, 1.99f}, {3.5f, 0.5f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.h);
         TestWorld::Reset();
@@ -107,12 +108,15 @@ TEST_F(MainRig, TheGameViewKeepsTheHipsDepthAndSlidesSidewaysByTheWholeHeight) {
         MainCamera* rig = MainCamera::_instance;
         CharacterManager::_instance->Active();
         rig->m_targetTransform = rig->m_GameTransform;  // what the play button does
-        rig->m_Factor = 16;                              // x 1/16 s: lands on the goal
-        RigidBody* hips = CharacterManager::_instance->m_TempCharacter->GetComponent<RagdollController>()->m_Hips;
+        rig->m_Factor = 16;                             // x 1/16 s: lands on the goal
+        RigidBody* hips =
+            CharacterManager::_instance->m_TempCharacter->GetComponent<RagdollController>()->m_Hips;
         hips->SetPosition({0, c.h, 7});
         fresh.Frame(0.0625);
         ExpectNear({c.x, 6, 7}, fresh.Find("Cam")->GetTransform().Position());
-        EXPECT_LT(Angle(fresh.Find("Game")->GetTransform().Rotation(), fresh.Find("Cam")->GetTransform().Rotation()), 1e-2f);
+        EXPECT_LT(Angle(fresh.Find("Game")->GetTransform().Rotation(),
+                        fresh.Find("Cam")->GetTransform().Rotation()),
+                  1e-2f);
     }
 }
 
@@ -146,7 +150,7 @@ std::string FollowRig(float speed, float fov) {
 }
 
 class FollowRigTest : public CameraRigs {
-   protected:
+ protected:
     void Load(float speed = 50, float fov = 60) {
         t.world.LoadSceneJson(FollowRig(speed, fov));
         rig = t.world.Find("CamA")->GetComponent<Kamera_A>();

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "support/level_scene.h"
-#include "platform/audio/audio_system.h"
-#include "platform/core/time.h"
-#include "platform/prefs/prefs.h"
-#include "platform/render/scene/particle_emitter.h"
 #include "game/field/Barrier.h"
 #include "game/field/JointTemporer.h"
 #include "game/field/SimpleRotator.h"
 #include "game/field/Tranbolin.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/time.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/scene/particle_emitter.h"
+#include "support/level_scene.h"
 
 namespace ss::test {
 namespace {
@@ -40,7 +40,7 @@ std::string Faller(const std::string& name, int layer, const char* at) {
 // ---- the bounce sound ----
 
 class TrampolineSoundTest : public LevelScene {
-   protected:
+ protected:
     void SetUp() override {
         Load(WithObjects(R"(, {"name": "Trampoline", "components": [
             {"type": "Tranbolin", "trambolinSounds": ["bounce", "bounce_soft"]}, {"type": "AudioSource"}]})"));
@@ -123,14 +123,16 @@ TEST(DeadlySurfaceTest, OnlyPlayerBodiesDieAndEveryContactCounts) {
         const char* type;
         int layer;
         int deaths;  // two balls fall on it
-    } cases[] = {{"Ground", 8, 2}, {"Ground", 11, 0}, {"Ground", 0, 0}, {"Dieball", 8, 2}, {"Dieball", 11, 0}};
+    } cases[] = {
+        {"Ground", 8, 2}, {"Ground", 11, 0}, {"Ground", 0, 0}, {"Dieball", 8, 2}, {"Dieball", 11, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " layer " << c.layer);
         LevelHarness s;
         Prefs::SetInt("level", 1);  // the tutorial level cannot be lost
         s.Load(WithObjects(std::string(R"(, {"name": "Deadly", "position": [0, 0, 20], "components": [
-                {"type": "BoxCollider", "size": [4, 1, 4]}, {"type": ")") + c.type + R"("}]})" +
-                           Faller("A", c.layer, "[0, 1.5, 19]") + Faller("B", c.layer, "[0, 1.5, 21]")));
+                {"type": "BoxCollider", "size": [4, 1, 4]}, {"type": ")") +
+                           c.type + R"("}]})" + Faller("A", c.layer, "[0, 1.5, 19]") +
+                           Faller("B", c.layer, "[0, 1.5, 21]")));
         LogLines log;
         s.t.RunFor(1.5);
         EXPECT_EQ(c.deaths, log.Count("Die"));
@@ -146,11 +148,12 @@ TEST(BonusBurstTest, EveryPlayerTouchBurstsAFreshCopyAtTheTemplate) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layer);
         LevelHarness s;
-        s.Load(WithObjects(std::string(R"(, {"name": "Gold", "active": false, "position": [1, 2, 3], "components": [
+        s.Load(WithObjects(
+            std::string(R"(, {"name": "Gold", "active": false, "position": [1, 2, 3], "components": [
                 {"type": "ParticleEmitter", "looping": false, "burst": 10, "rate": 0}]},
             {"name": "Bonus", "position": [0, 0, 20], "components": [
                 {"type": "BoxCollider", "size": [4, 1, 4]}, {"type": "BonusCollision", "particleGold": "Gold"}]})") +
-                           Faller("A", c.layer, "[0, 1.5, 19]") + Faller("B", c.layer, "[0, 1.5, 21]")));
+            Faller("A", c.layer, "[0, 1.5, 19]") + Faller("B", c.layer, "[0, 1.5, 21]")));
         s.t.RunFor(1.5);
         const std::vector<ParticleEmitter*> bursts = s.t.world.FindComponents<ParticleEmitter>();
         if (c.burst) {

@@ -1,9 +1,9 @@
 // Which trampoline models show for each stored grade.
 #include <gtest/gtest.h>
 
+#include "game/field/TrambolinGift.h"
 #include "platform/core/scene_data_error.h"
 #include "platform/prefs/prefs.h"
-#include "game/field/TrambolinGift.h"
 #include "support/test_world.h"
 
 namespace ss::test {

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "game/figure/RagdollController.h"
 #include "game/flow/GameManager.h"
+#include "game/screens/UIManager.h"
 #include "platform/audio/audio_system.h"
 #include "platform/ui/text.h"
-#include "game/figure/RagdollController.h"
 #include "support/ragdoll_fixture.h"
-#include "game/screens/UIManager.h"
 
 namespace ss::test {
 namespace {
@@ -20,8 +20,8 @@ TEST(TurnMeasure, ACycleRunsStrictlyBetweenZeroAndThreeHundredAndCountsAboveIt) 
         float measure;
         bool underWay, flip;
     } cases[] = {
-        {0, false, false},       {0.01f, true, false},   {150, true, false}, {299.99f, true, false},
-        {300, false, false},     {300.01f, false, true}, {359.99f, false, true},
+        {0, false, false},   {0.01f, true, false},   {150, true, false},     {299.99f, true, false},
+        {300, false, false}, {300.01f, false, true}, {359.99f, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.measure);
@@ -31,7 +31,7 @@ TEST(TurnMeasure, ACycleRunsStrictlyBetweenZeroAndThreeHundredAndCountsAboveIt) 
 }
 
 class Flips : public FigureTest {
-   protected:
+ protected:
     void LoadFlips(const std::string& clips = R"(["whoosh"])") {
         Load(R"({"name": "UI", "components": [{"type": "UIManager", "totalMoneyGame": "Coins"}]},
                 {"name": "Coins", "components": [{"type": "RectTransform"}, {"type": "Text"}]})",
@@ -57,7 +57,8 @@ class Flips : public FigureTest {
     }
     int Sounds() {
         int n = 0;
-        for (const PlayRecord& r : t.world.GetSystem<AudioSystem>().Played()) n += r.clip == "whoosh" && r.path == "Figure";
+        for (const PlayRecord& r : t.world.GetSystem<AudioSystem>().Played())
+            n += r.clip == "whoosh" && r.path == "Figure";
         return n;
     }
     std::string CoinText() { return t.world.Find("Coins")->GetComponent<Text>()->text; }
@@ -66,8 +67,13 @@ class Flips : public FigureTest {
 TEST_F(Flips, TheTurnMeasureGrowsOneWayAndWrapsFromThreeSixtyTheOther) {
     LoadFlips();
     rc->tempRotHips = Turned(20);
-    for (auto [turn, measure] : {std::pair{1.0f, 1.0f}, {100.0f, 100.0f}, {299.0f, 299.0f}, {301.0f, 301.0f},
-                                 {-60.0f, 300.0f}, {-100.0f, 260.0f}, {-359.0f, 1.0f}}) {
+    for (auto [turn, measure] : {std::pair{1.0f, 1.0f},
+                                 {100.0f, 100.0f},
+                                 {299.0f, 299.0f},
+                                 {301.0f, 301.0f},
+                                 {-60.0f, 300.0f},
+                                 {-100.0f, 260.0f},
+                                 {-359.0f, 1.0f}}) {
         SCOPED_TRACE(turn);
         TurnBy(turn);
         EXPECT_NEAR(measure, rc->GetDir(), 1e-2f);
@@ -139,7 +145,7 @@ TEST_F(Flips, ThreeFlipsInOneHoldThenANewPress) {
 TEST_F(Flips, AFlipNeedsTheCycleArmedFirst) {
     LoadFlips();
     rc->Turn(true);
-    Frame();      // the cycle starts at 0°: not under way, so not armed
+    Frame();  // the cycle starts at 0°: not under way, so not armed
     Frame();
     EXPECT_FALSE(rc->waitCounterOnce);
     TurnBy(-10);  // measure 350: above 300, but the cycle never got under way

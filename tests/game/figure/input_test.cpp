@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "game/figure/Controller.h"
+#include "game/figure/TouchKontroller.h"
 #include "platform/core/time.h"
 #include "platform/log/log.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
-#include "game/figure/Controller.h"
-#include "game/figure/TouchKontroller.h"
 #include "support/input_scene.h"
 
 namespace ss::test {
@@ -22,7 +22,7 @@ namespace {
 const Vec2 kAt{540, 960};
 
 class TouchInput : public FigureTest {
-   protected:
+ protected:
     TouchInput() { t.world.GetSystem<EventSystem>(); }
     void LoadTouch(int level, const std::string& behaviours = R"({"type": "Controller"}, {"type": "Pose"})",
                    bool tutorialScreens = false) {
@@ -56,11 +56,13 @@ TEST_F(TouchInput, APressStartsTheHoldOfTheSelectedPoseAndAReleaseEndsIt) {
         {3, false, Status::turn, Status::turn, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.selected << (c.poseButtonOnSurface ? " with" : " without") << " pose button");
+        SCOPED_TRACE(testing::Message()
+                     << c.selected << (c.poseButtonOnSurface ? " with" : " without") << " pose button");
         TestWorld::Reset();
-        LoadTouch(2, c.poseButtonOnSurface ? R"({"type": "Controller"}, {"type": "Pose"})" : R"({"type": "Controller"})");
+        LoadTouch(2, c.poseButtonOnSurface ? R"({"type": "Controller"}, {"type": "Pose"})"
+                                           : R"({"type": "Controller"})");
         Prefs::SetInt("Poseselected", c.selected);  // after the first run seeded it
-        rc->isPose = true;  // no bounce rule rewrites the status
+        rc->isPose = true;                          // no bounce rule rewrites the status
         std::vector<std::string> lines;
         Log::SetLevel(LogLevel::Info);
         Log::SetSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
@@ -74,7 +76,8 @@ TEST_F(TouchInput, APressStartsTheHoldOfTheSelectedPoseAndAReleaseEndsIt) {
         EXPECT_FLOAT_EQ(0, controller->timer);
         EXPECT_EQ(kAt, controller->firstPos);
         EXPECT_EQ(kAt, controller->LastPos);
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "GetPoseSelected : " + std::to_string(c.selected)), lines.end());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "GetPoseSelected : " + std::to_string(c.selected)),
+                  lines.end());
         t.world.Frame(0.02);
         EXPECT_EQ(c.held, rc->m_Status);
 
@@ -91,7 +94,7 @@ TEST_F(TouchInput, APressStartsTheHoldOfTheSelectedPoseAndAReleaseEndsIt) {
 
 TEST_F(TouchInput, ADragSteersAlongTheTrampolineLineHarderTheFurtherTheFingerWent) {
     const struct {
-        float dx;       // pixels from the press
+        float dx;        // pixels from the press
         float perWidth;  // Move's argument per |dx| / screen width
     } cases[] = {{300, -1.4f}, {-300, 1.4f}, {3, -1.4f}, {-3, 1.4f}, {2, 0}, {-2, 0}, {0, 0}};
     for (const auto& c : cases) {
@@ -270,7 +273,8 @@ TEST_F(TouchInput, ATapOnTheHintPlaysFiveGameSecondsOfSlowMotionOnce) {
 }
 
 TEST_F(TouchInput, TheDeveloperRigTucksOnKeyAAndThrowsTheFigureOnRelease) {
-    LoadTouch(2, R"({"type": "TouchKontroller", "spine": "Figure/Hips/Spine", "upperLeg_L": "Figure/Hips/LegL",
+    LoadTouch(2,
+              R"({"type": "TouchKontroller", "spine": "Figure/Hips/Spine", "upperLeg_L": "Figure/Hips/LegL",
                      "hips": "Figure/Hips", "speed": 2})");
     rc->SetEnabled(false);  // the rig alone moves the joints
     ConfigurableJoint* spine = Joint(0);

@@ -1,15 +1,16 @@
 // The pose button, the developer pose panel and the follower.
+#include "game/figure/Pose.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "game/figure/AyakTakip.h"
+#include "game/figure/CustomPos.h"
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
-#include "game/figure/AyakTakip.h"
-#include "game/figure/CustomPos.h"
-#include "game/figure/Pose.h"
-#include "game/figure/RagdollController.h"
 #include "support/input_scene.h"
 
 namespace ss::test {
@@ -18,7 +19,7 @@ namespace {
 const Vec2 kAt{540, 960};
 
 class PoseButton : public FigureTest {
-   protected:
+ protected:
     PoseButton() { t.world.GetSystem<EventSystem>(); }
     void LoadButton() {
         Load(std::string(kRosterWithLiveFigure) + "," + TouchSurface(R"({"type": "Pose"})"));
@@ -82,7 +83,7 @@ TEST_F(PoseButton, WithoutALiveFigureAPressOnlyRemembersThePose) {
 // ---------------------------------------------------------------- developer panel
 
 class PosePanel : public FigureTest {
-   protected:
+ protected:
     void LoadPanel() {
         Load(std::string(kRosterWithLiveFigure) + R"(,
             {"name": "Panel", "components": [{"type": "CustomPos", "m_CharacterManager": "Roster",

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "game/camera/MainCamera.h"
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/scene_data_error.h"
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
-#include "game/figure/RagdollController.h"
 #include "support/ragdoll_fixture.h"
 
 namespace ss::test {
@@ -23,8 +23,9 @@ constexpr Freeze kFlight = Freeze::PositionX | Freeze::RotationX | Freeze::Rotat
 constexpr Freeze kUpright = Freeze::PositionX | Freeze::Rotation;
 
 void ExpectQuatNear(const Quat& a, const Quat& b, float tolerance = 1e-4f) {
-    EXPECT_LT(Angle(a, b), tolerance * 57.3f) << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs ("
-                                             << b.x << ", " << b.y << ", " << b.z << ", " << b.w << ")";
+    EXPECT_LT(Angle(a, b), tolerance * 57.3f)
+        << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs (" << b.x << ", " << b.y << ", "
+        << b.z << ", " << b.w << ")";
 }
 
 // ---------------------------------------------------------------- landing classification
@@ -77,9 +78,9 @@ TEST_F(Figure, ALandingIsClassifiedFromTheHipsTurnAgainstTheUprightReference) {
         float turn;  // world Euler z = turn, plane offset from upright = -turn
         Status expected;
     } cases[] = {
-        {0, Status::coll_foot},   {10, Status::coll_foot},  {-10, Status::coll_foot}, {40, Status::coll_back},
-        {90, Status::coll_head},  {140, Status::coll_head}, {-60, Status::coll_face},
-        {-150, Status::tuck},  // plane offset 150°: no rule, unchanged
+        {0, Status::coll_foot},   {10, Status::coll_foot}, {-10, Status::coll_foot},
+        {40, Status::coll_back},  {90, Status::coll_head}, {140, Status::coll_head},
+        {-60, Status::coll_face}, {-150, Status::tuck},  // plane offset 150°: no rule, unchanged
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.turn);
@@ -93,7 +94,8 @@ TEST_F(Figure, ALandingIsClassifiedFromTheHipsTurnAgainstTheUprightReference) {
 TEST_F(Figure, WithoutTheUprightReferenceOnlyHeadLandingsAreToldApart) {
     Load();
     rc->testCube = nullptr;
-    for (auto [turn, expected] : {std::pair{0.0f, Status::tuck}, {90.0f, Status::coll_head}, {-60.0f, Status::tuck}}) {
+    for (auto [turn, expected] :
+         {std::pair{0.0f, Status::tuck}, {90.0f, Status::coll_head}, {-60.0f, Status::tuck}}) {
         SCOPED_TRACE(turn);
         rc->m_Status = Status::tuck;
         rc->m_Coll = true;
@@ -274,7 +276,8 @@ TEST_F(Figure, TheDescentIsDampedAboveLowHeightAndFallsOutsideTheTutorial) {
         EXPECT_FLOAT_EQ(0.5f, hips->drag) << "descending: m_MinDrag";
         // Only the hips are slowed (by 1.1, then their drag); gravity pulls every part.
         const Vec3 g{0, -kG * 0.02f, 0};
-        const Vec3 expected = (v / 1.1f + g) * (hips->mass / (1 + 0.5f * 0.02f)) + (v + g) * (Mass() - hips->mass);
+        const Vec3 expected =
+            (v / 1.1f + g) * (hips->mass / (1 + 0.5f * 0.02f)) + (v + g) * (Mass() - hips->mass);
         EXPECT_NEAR(expected.y, Momentum().y, 0.05f);
         EXPECT_NEAR(expected.z, Momentum().z, 0.05f);
     }
@@ -412,11 +415,9 @@ TEST_F(Figure, AHoldSpinsTheWayTheFigureWasTurningAndAReleaseStopsIt) {
         float startTurn, spin;  // degrees; rad/s about the flip axis (world x)
         float turnValue;
     } cases[] = {
-        {10, kSpin, 90},
-        {10, -kSpin, -90},
-        {180, kSpin, 90},
-        {359, kSpin, -90},  // 359° to about 6°: the plain difference is near -353
-        {1, -kSpin, -90},   // 1° to about 354°: +353 is more than 180
+        {10, kSpin, 90},  {10, -kSpin, -90},
+        {180, kSpin, 90}, {359, kSpin, -90},  // 359° to about 6°: the plain difference is near -353
+        {1, -kSpin, -90},                     // 1° to about 354°: +353 is more than 180
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.startTurn);
@@ -502,8 +503,8 @@ TEST_F(Figure, EveryFrameTheJointsBlendTowardsTheirStatusTemplate) {
     const struct {
         Status status;
         float rate;  // the fixture's m_AnimTimeFall 4, m_AnimTimeColl 10, m_AnimTime 8
-    } cases[] = {{Status::fall, 4},   {Status::coll_head, 10}, {Status::coll_back, 10},
-                 {Status::fallup, 10}, {Status::tuck, 8},      {Status::up, 8}};
+    } cases[] = {{Status::fall, 4},    {Status::coll_head, 10}, {Status::coll_back, 10},
+                 {Status::fallup, 10}, {Status::tuck, 8},       {Status::up, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.status));
         TestWorld::Reset();
@@ -516,7 +517,8 @@ TEST_F(Figure, EveryFrameTheJointsBlendTowardsTheirStatusTemplate) {
         const PoseTemplate& pose = rc->m_Positions[static_cast<size_t>(c.status)];
         for (int i = 0; i < 6; ++i) {
             SCOPED_TRACE(kFigureJoints[i]);
-            ExpectQuatNear(Slerp(before[i], pose.joints[i].targetRotation, c.rate / 60.0f), Joint(i)->targetRotation);
+            ExpectQuatNear(Slerp(before[i], pose.joints[i].targetRotation, c.rate / 60.0f),
+                           Joint(i)->targetRotation);
             EXPECT_EQ(pose.joints[i].angularYZDrive, Joint(i)->angularYZDrive) << "copied at once";
         }
     }
@@ -672,7 +674,8 @@ TEST_F(Figure, TheGuidedJumpSteersAlongItsCurvesThenPushesForwardOnce) {
             // Towards the curves' point at the new clock... of this pass (the clock before it grew).
             const float t01 = clock / 4;
             const Vec3 at = hips->Position();
-            const Vec3 goal{at.x, 4 * rc->finalCurvey.Evaluate(t01), start.z - 2.2f * rc->finalCurvez.Evaluate(t01)};
+            const Vec3 goal{at.x, 4 * rc->finalCurvey.Evaluate(t01),
+                            start.z - 2.2f * rc->finalCurvez.Evaluate(t01)};
             EXPECT_NEAR(5, v.Length(), 1e-3f);
             EXPECT_GT(Dot(v.Normalized(), (goal - at).Normalized()), 0.99f);
         } else {
@@ -745,7 +748,8 @@ TEST_F(Figure, EnablingStartsTheScoreAfreshAndTheFigureFromRestStillFalling) {
 }
 
 TEST_F(Figure, ATemplateMustPoseEveryJoint) {
-    const std::string broken = R"({"prefab": "Ragdoll", "name": "Broken", "components": [{"type": "RagdollController",
+    const std::string broken =
+        R"({"prefab": "Ragdoll", "name": "Broken", "components": [{"type": "RagdollController",
         "m_Positions": [{"joints": [{"targetRotation": [0, 0, 0]}]}]}]})";
     EXPECT_THROW(t.world.LoadSceneJson(RagdollScene(broken)), SceneDataError);
 }

@@ -19,10 +19,11 @@ namespace {
 const Vec2 kAt{540, 960};
 
 class Play : public FigureTest {
-   protected:
+ protected:
     Play() { t.world.GetSystem<EventSystem>(); }
     void LoadPlay() {
-        Load(std::string(kRosterWithLiveFigure) + "," + TouchSurface(R"({"type": "Controller"}, {"type": "Pose"})") + R"(,
+        Load(std::string(kRosterWithLiveFigure) + "," +
+                 TouchSurface(R"({"type": "Controller"}, {"type": "Pose"})") + R"(,
              {"name": "UI", "components": [{"type": "UIManager", "totalMoneyGame": "Coins"}]},
              {"name": "Coins", "components": [{"type": "RectTransform"}, {"type": "Text"}]})",
              2, kScreensFirst);

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "support/level_scene.h"
+#include "game/field/point.h"
+#include "game/figure/checkScore.h"
 #include "platform/core/time.h"
 #include "platform/math/quat.h"
 #include "platform/physics/collider.h"
 #include "platform/render/scene/mesh_renderer.h"
-#include "game/figure/checkScore.h"
-#include "game/field/point.h"
+#include "support/level_scene.h"
 
 namespace ss::test {
 namespace {
@@ -31,7 +31,7 @@ LevelSceneParts PoseTargetLevel() {
 }
 
 class PoseTargetTest : public LevelScene {
-   protected:
+ protected:
     void SetUp() override {
         Load(PoseTargetLevel());
         target = t.world.Find("Levels/Level0/Target/Volume")->GetComponent<checkScore>();
@@ -139,16 +139,16 @@ TEST(CollectibleTest, CountsByLevelKindAndLayer) {
         {true, false, 0, 1, 0, 0},   // any collider takes a collectible
         {true, false, 11, 1, 0, 0},  // the opponent too
         {true, true, 8, 1, 1, 0},    // collect and boss: counts for both
-        {false, true, 8, 0, 1, 0},
-        {false, true, 11, 0, 0, 1},
-        {false, true, 0, 0, 0, 0},   // taken, but nobody scores
+        {false, true, 8, 0, 1, 0},  {false, true, 11, 0, 0, 1},
+        {false, true, 0, 0, 0, 0},  // taken, but nobody scores
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "collect " << c.collect << " boss " << c.boss << " layer " << c.layer);
+        SCOPED_TRACE(testing::Message()
+                     << "collect " << c.collect << " boss " << c.boss << " layer " << c.layer);
         LevelHarness s;
         LevelSceneParts p;
-        p.system = std::string(R"({"collect": )") + (c.collect ? "true" : "false") + R"(, "collectCount": 2, "boss": )" +
-                   (c.boss ? "true" : "false") +
+        p.system = std::string(R"({"collect": )") + (c.collect ? "true" : "false") +
+                   R"(, "collectCount": 2, "boss": )" + (c.boss ? "true" : "false") +
                    R"(, "bossTime": 100, "collectGO": ["Levels/Level0/C0", "Levels/Level0/C1"]})";
         p.levelChildren = R"(, {"name": "C0", "position": [0, 6, 5], "components": [
                 {"type": "SphereCollider", "isTrigger": true, "radius": 0.5}, {"type": "point"}],

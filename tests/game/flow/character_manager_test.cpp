@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/EventVariables.h"
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/CharacterMenuValues.h"
 #include "game/flow/GameManager.h"
-#include "game/ads/EventVariables.h"
+#include "game/screens/TimeRecorder.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/scene_data_error.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/math/quat.h"
 #include "platform/physics/rigid_body.h"
-#include "game/figure/RagdollController.h"
 #include "support/test_world.h"
-#include "game/screens/TimeRecorder.h"
-#include "game/screens/UIManager.h"
 
 namespace ss::test {
 namespace {
@@ -50,7 +50,7 @@ std::string RosterScene(const std::string& characters = R"(["Figures/C0", "Figur
 }
 
 class Roster : public ::testing::Test {
-   protected:
+ protected:
     Roster() {
         Screen::SetSize(1080, 1920);
         Log::SetLevel(LogLevel::Warn);  // the screen manager lists every reference this scene leaves out

@@ -4,15 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/ads/AdsManager_A.h"
+#include "game/camera/MainCamera.h"
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
-#include "support/spine_scene.h"
-#include "game/ads/AdsManager_A.h"
 #include "platform/core/report_sections.h"
 #include "platform/ui/input_field.h"
-#include "game/figure/RagdollController.h"
-#include "game/camera/MainCamera.h"
+#include "support/spine_scene.h"
 
 namespace ss::test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
-#include "support/spine_scene.h"
 #include "platform/core/scene_data_error.h"
+#include "support/spine_scene.h"
 
 namespace ss::test {
 namespace {
@@ -166,7 +166,8 @@ TEST_F(LevelFlow, EmptyListsAreASceneDataError) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
         const std::string scene = std::string(R"({"objects": [{"name": "T"},
-            {"name": "Levels", "components": [{"type": "LevelManager", )") + c.fields + "}]}]}";
+            {"name": "Levels", "components": [{"type": "LevelManager", )") +
+                                  c.fields + "}]}]}";
         try {
             t.world.LoadSceneJson(scene, "levels.json");
             ADD_FAILURE() << "loaded";

@@ -3,24 +3,24 @@
 // places.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include "support/level_scene.h"
-#include <nlohmann/json.hpp>
 
 #include "platform/core/report_sections.h"
 #include "platform/core/scene_data_error.h"
 #include "platform/math/random.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/tween.h"
+#include "support/level_scene.h"
 
 namespace ss::test {
 namespace {
 
 constexpr const char* kThreeCollectibles = R"(, {"name": "C0"}, {"name": "C1"}, {"name": "C2"})";
-constexpr const char* kCollectRefs = R"("collectGO": ["Levels/Level0/C0", "Levels/Level0/C1", "Levels/Level0/C2"])";
+constexpr const char* kCollectRefs =
+    R"("collectGO": ["Levels/Level0/C0", "Levels/Level0/C1", "Levels/Level0/C2"])";
 
 class LevelTest : public LevelScene {};
 
@@ -130,7 +130,8 @@ TEST_F(LevelTest, OneBouncePerDip) {
 }
 
 TEST_F(LevelTest, CollectIsJudgedOverFlip) {
-    Load({std::string(R"({"collect": true, "collectCount": 2, "flip": true, "flipcount": 1, )") + kCollectRefs + "}",
+    Load({std::string(R"({"collect": true, "collectCount": 2, "flip": true, "flipcount": 1, )") +
+              kCollectRefs + "}",
           "", kThreeCollectibles});
     Start();
     gm->Score = 5;  // the flip goal alone would fill the bar
@@ -210,7 +211,8 @@ TEST_F(LevelTest, BossCountdownWinsWhateverThePoints) {
 }
 
 TEST_F(LevelTest, CollectiblesShowOneAtATime) {
-    Load({std::string(R"({"collect": true, "collectCount": 3, )") + kCollectRefs + "}", "", kThreeCollectibles});
+    Load({std::string(R"({"collect": true, "collectCount": 3, )") + kCollectRefs + "}", "",
+          kThreeCollectibles});
     Start();
     t.RunFor(0.15);
     EXPECT_TRUE(On("Levels/Level0/C0"));
@@ -222,12 +224,14 @@ TEST_F(LevelTest, CollectiblesShowOneAtATime) {
     EXPECT_TRUE(On("Levels/Level0/C1"));
     level->m_system.collectCountRt = 3;
     level->CollectShow();
-    for (const char* c : {"Levels/Level0/C0", "Levels/Level0/C1", "Levels/Level0/C2"}) EXPECT_FALSE(On(c)) << c;
+    for (const char* c : {"Levels/Level0/C0", "Levels/Level0/C1", "Levels/Level0/C2"})
+        EXPECT_FALSE(On(c)) << c;
 }
 
 TEST_F(LevelTest, GiftButtonsComeAfterTheirDelays) {
     Random::Seed(7);
-    Load({std::string(R"({"collect": true, "collectCount": 3, )") + kCollectRefs + "}", "", kThreeCollectibles});
+    Load({std::string(R"({"collect": true, "collectCount": 3, )") + kCollectRefs + "}", "",
+          kThreeCollectibles});
     Start();
     t.RunFor(6.9);  // the cage comes after 7 to 29 s, the jump gift after 10 to 29 s
     EXPECT_FALSE(On("Canvas/WatchCave"));
@@ -285,7 +289,8 @@ TEST_F(LevelTest, BossPointsAreSharedAndStopAfterTheLast) {
 }
 
 TEST_F(LevelTest, TheHeadlessReportCarriesTheLevelsCounters) {
-    Load({std::string(R"({"collect": true, "collectCount": 2, )") + kCollectRefs + "}", "", kThreeCollectibles});
+    Load({std::string(R"({"collect": true, "collectCount": 2, )") + kCollectRefs + "}", "",
+          kThreeCollectibles});
     nlohmann::json report;
     ReportSections::WriteAll(report);
     EXPECT_TRUE(report["level"].is_null());  // no level is active in the menu

@@ -2,11 +2,11 @@
 // its restart, a second win that wraps to the tutorial, and back to the menu.
 #include <gtest/gtest.h>
 
+#include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "support/spine_scene.h"
-#include "game/figure/RagdollController.h"
 
 namespace ss::test {
 namespace {

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "game/ads/AdsManager_A.h"
+#include "game/screens/HideTimer.h"
+#include "game/screens/TimeRecorder.h"
+#include "game/screens/TutorialHide.h"
+#include "game/screens/UITimer.h"
 #include "platform/core/time.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/image.h"
 #include "support/test_world.h"
-#include "game/screens/HideTimer.h"
-#include "game/screens/TimeRecorder.h"
-#include "game/screens/TutorialHide.h"
-#include "game/screens/UITimer.h"
 
 namespace ss::test {
 namespace {

@@ -5,46 +5,51 @@
 #include <nlohmann/json.hpp>
 
 #include "game/ads/AdsManager_A.h"
+#include "game/screens/PoseMenu.h"
+#include "game/screens/Poses.h"
+#include "game/screens/Skinmenu.h"
+#include "game/screens/WatchAdPose.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/sdk_test_support.h"
 #include "platform/ui/event_system.h"
 #include "support/test_world.h"
-#include "game/screens/PoseMenu.h"
-#include "game/screens/Poses.h"
-#include "game/screens/Skinmenu.h"
-#include "game/screens/WatchAdPose.h"
 
 namespace ss::test {
 namespace {
 using nlohmann::json;
 
 json Rect(float x, float y, float w, float h) {
-    return {{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"pivot", {0, 0}},
-            {"anchoredPosition", {x, y}}, {"sizeDelta", {w, h}}};
+    return {{"type", "RectTransform"}, {"anchorMin", {0, 0}},        {"anchorMax", {0, 0}},
+            {"pivot", {0, 0}},         {"anchoredPosition", {x, y}}, {"sizeDelta", {w, h}}};
 }
-json Stretch() { return {{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}; }
+json Stretch() {
+    return {{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}};
+}
 json Img() { return {{"type", "Image"}}; }
 json Of(const char* type) { return {{"type", type}}; }
 
 // One grid entry: content (pressable) with its marker in a corner, the selected and lock markers,
 // and for skins a separate watch button.
-json Entry(int i, const char* contentBehaviour, const char* markerBehaviour, int markerIndex, bool skinWatchButton) {
+json Entry(int i, const char* contentBehaviour, const char* markerBehaviour, int markerIndex,
+           bool skinWatchButton) {
     json marker = {{"name", "Marker"}, {"components", {Rect(120, 120, 60, 60), Img()}}};
     if (markerBehaviour) marker["components"].push_back(Of(markerBehaviour));
     json content = {{"name", "Content"}, {"components", {Stretch(), Img()}}};
     if (contentBehaviour) content["components"].push_back(Of(contentBehaviour));
-    content["children"] = markerIndex == 0 ? json{marker, {{"name", "Icon"}}} : json{{{"name", "Icon"}}, marker};
+    content["children"] =
+        markerIndex == 0 ? json{marker, {{"name", "Icon"}}} : json{{{"name", "Icon"}}, marker};
     json e = {{"name", "E" + std::to_string(i)},
               {"components", {Rect(20.0f + 200.0f * static_cast<float>(i), 1000, 180, 180)}},
               {"children", {content, {{"name", "Selected"}}, {{"name", "Lock"}}}}};
     if (skinWatchButton)
-        e["children"].push_back({{"name", "Watch"}, {"components", {Rect(0, 0, 60, 60), Img(), Of("WatchAdSkin")}}});
+        e["children"].push_back(
+            {{"name", "Watch"}, {"components", {Rect(0, 0, 60, 60), Img(), Of("WatchAdSkin")}}});
     return e;
 }
 
 class ShopTest : public ::testing::Test {
-   protected:
+ protected:
     ShopTest() {
         Screen::SetSize(1080, 1920);
         t.world.GetSystem<EventSystem>();
@@ -54,10 +59,13 @@ class ShopTest : public ::testing::Test {
         json skins = {{"name", "Skins"}, {"active", false}, {"components", {Stretch(), Of("Skinmenu")}}};
         for (int i = 0; i < 4; ++i) skins["children"].push_back(Entry(i, "SkinObject", nullptr, 1, true));
         json poses = {{"name", "Poses"}, {"active", false}, {"components", {Stretch(), Of("PoseMenu")}}};
-        for (int i = 0; i < 8; ++i) poses["children"].push_back(Entry(i, "PoseObject", "WatchAdPose", 1, false));
+        for (int i = 0; i < 8; ++i)
+            poses["children"].push_back(Entry(i, "PoseObject", "WatchAdPose", 1, false));
         json scene = {{"objects",
                        {{{"name", "Ads"}, {"components", {Of("AdsManager_A")}}},
-                        {{"name", "Canvas"}, {"components", {Of("Canvas"), Stretch()}}, {"children", {skins, poses}}}}}};
+                        {{"name", "Canvas"},
+                         {"components", {Of("Canvas"), Stretch()}},
+                         {"children", {skins, poses}}}}}};
         t.world.LoadSceneJson(scene.dump());
         t.RunFrames(1);
     }
@@ -69,7 +77,8 @@ class ShopTest : public ::testing::Test {
         for (Object* e : t.world.Find("Canvas/" + grid)->Children()) {
             Object* content = e->Child(0);
             std::string s;
-            for (Object* o : {content, content ? content->Child(markerIndex) : nullptr, e->Child(1), e->Child(2)})
+            for (Object* o :
+                 {content, content ? content->Child(markerIndex) : nullptr, e->Child(1), e->Child(2)})
                 s += On(o) ? '1' : '0';
             out.push_back(s);
         }
@@ -100,7 +109,7 @@ TEST_F(ShopTest, TheSkinScreenSeedsSelectsAndMarksWatched) {
         {"select 2", {"1000", "1000", "1110", "1101"}, 2},
         {"select 2 again", {"1000", "1000", "1110", "1101"}, 2},
         {"watch 3", {"1000", "1000", "1110", "1001"}, 2},  // still locked, but paid for
-        {"reopen", {"1010", "1000", "1100", "1001"}, 0},    // the selection starts over
+        {"reopen", {"1010", "1000", "1100", "1001"}, 0},   // the selection starts over
     };
     Load();
     for (const auto& s : steps) {
@@ -176,12 +185,14 @@ TEST_F(ShopTest, TheListDrivenPoseGridDrawsFromItsList) {
     for (int i = 0; i < 4; ++i) {
         json e = Entry(i, nullptr, nullptr, 0, false);
         // The anchor's own pose menu is switched off: only its place in the hierarchy counts.
-        e["children"].push_back({{"name", "Anchor"}, {"components", {{{"type", "PoseMenu"}, {"enabled", false}}}}});
+        e["children"].push_back(
+            {{"name", "Anchor"}, {"components", {{{"type", "PoseMenu"}, {"enabled", false}}}}});
         grid["children"].push_back(e);
         refs.push_back("Canvas/List/E" + std::to_string(i) + "/Anchor#PoseMenu");
     }
     grid["components"].push_back({{"type", "Poses"}, {"pose", refs}});
-    json scene = {{"objects", {{{"name", "Canvas"}, {"components", {Of("Canvas"), Stretch()}}, {"children", {grid}}}}}};
+    json scene = {
+        {"objects", {{{"name", "Canvas"}, {"components", {Of("Canvas"), Stretch()}}, {"children", {grid}}}}}};
     t.world.LoadSceneJson(scene.dump());
     t.RunFrames(1);
     ASSERT_NE(nullptr, Poses::_instance);
@@ -200,7 +211,9 @@ TEST_F(ShopTest, AWatchButtonRequestsItsPlacement) {
                     {{"name", "Canvas"},
                      {"components", {Of("Canvas"), Stretch()}},
                      {"children",
-                      {{{"name", "Spin"}, {"components", {Rect(100, 100, 200, 100), Img(), {{"type", "WatchXX"}, {"str", "SpinUpg"}}}}}}}}}}};
+                      {{{"name", "Spin"},
+                        {"components",
+                         {Rect(100, 100, 200, 100), Img(), {{"type", "WatchXX"}, {"str", "SpinUpg"}}}}}}}}}}};
     t.world.LoadSceneJson(scene.dump());
     t.RunFrames(1);
     Tap("Spin");

@@ -4,18 +4,18 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "game/flow/CharacterManager.h"
 #include "game/ads/EventVariables.h"
+#include "game/figure/RagdollController.h"
+#include "game/flow/CharacterManager.h"
+#include "game/screens/TimeRecorder.h"
+#include "game/screens/UIManager.h"
 #include "platform/core/report_sections.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/tween.h"
-#include "game/figure/RagdollController.h"
 #include "support/test_world.h"
-#include "game/screens/TimeRecorder.h"
-#include "game/screens/UIManager.h"
 
 namespace ss::test {
 namespace {

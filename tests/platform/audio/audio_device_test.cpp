@@ -5,7 +5,7 @@ namespace ss::test {
 namespace {
 
 class AudioDevice : public AudioFixture {
-   protected:
+ protected:
     void SetUp() override {
         AudioFixture::SetUp();
         if (!Audio().OpenDevice("dummy")) GTEST_SKIP() << "no dummy audio driver in this SDL";

@@ -14,7 +14,7 @@
 namespace ss::test {
 
 class AudioFixture : public ::testing::Test {
-   protected:
+ protected:
     void SetUp() override {
         Log::SetSink([this](LogLevel level, const std::string& line) {
             if (level >= LogLevel::Warn) warnings.push_back(line);

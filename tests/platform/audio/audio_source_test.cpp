@@ -54,9 +54,18 @@ TEST_F(AudioSourceTest, EveryWayOfStartingASoundIsRememberedWithClipPathAndGameT
         auto* source = pad.AddComponent<AudioSource>();
         source->volume = c.volume;
         switch (c.how) {
-            case How::Play: source->clip = c.clip; source->Play(); break;
-            case How::PlayLoop: source->clip = c.clip; source->loop = true; source->Play(); break;
-            case How::OneShot: source->PlayOneShot(c.clip); break;
+            case How::Play:
+                source->clip = c.clip;
+                source->Play();
+                break;
+            case How::PlayLoop:
+                source->clip = c.clip;
+                source->loop = true;
+                source->Play();
+                break;
+            case How::OneShot:
+                source->PlayOneShot(c.clip);
+                break;
             case How::OnEnable:
                 source->clip = c.clip;
                 source->playOnEnable = true;
@@ -84,7 +93,8 @@ TEST_F(AudioSourceTest, ASoundLastsTheLengthOfItsClipInRealTime) {
         {"tick", false, 1}, {"coin", false, 1}, {"lose", false, 0}, {"bounce", true, 1}, {"pose", true, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.clip) + (c.loop ? " looping" : "") + " at scale " + std::to_string(c.timeScale));
+        SCOPED_TRACE(std::string(c.clip) + (c.loop ? " looping" : "") + " at scale " +
+                     std::to_string(c.timeScale));
         Fresh();
         Time::SetTimeScale(c.timeScale);
         auto* source = W().CreateObject("Pad").AddComponent<AudioSource>();
@@ -159,10 +169,20 @@ TEST_F(AudioSourceTest, LoopsStopWhenTheirObjectGoesAwayWhileShortSoundsPlayOut)
         AudioSystem& audio = W().GetSystem<AudioSystem>();
         ASSERT_EQ(3, audio.PlayingCount());
         switch (c.away) {
-            case Away::DeactivateSelf: pad.SetActive(false); break;
-            case Away::DeactivateParent: level.SetActive(false); break;
-            case Away::DisableSource: hum->SetEnabled(false); fall->SetEnabled(false); break;
-            case Away::Destroy: W().Destroy(pad); tw->RunFrames(1); break;
+            case Away::DeactivateSelf:
+                pad.SetActive(false);
+                break;
+            case Away::DeactivateParent:
+                level.SetActive(false);
+                break;
+            case Away::DisableSource:
+                hum->SetEnabled(false);
+                fall->SetEnabled(false);
+                break;
+            case Away::Destroy:
+                W().Destroy(pad);
+                tw->RunFrames(1);
+                break;
         }
         EXPECT_EQ(2, audio.PlayingCount()) << "only the loop stops";
         if (c.away == Away::Destroy) continue;
@@ -228,7 +248,8 @@ TEST_F(AudioSourceTest, MissingOrUnreadableClipsAreLoggedOnceAndNeverPlay) {
     write("text", "this is not a sound");
     write("float", std::string("RIFF\x24\0\0\0WAVE", 12) + fmtFloat + std::string("data\0\0\0\0", 8));
     const std::string fmtPcm("fmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0", 24);
-    write("short", std::string("RIFF\x24\0\0\0WAVE", 12) + fmtPcm + std::string("data\x00\x10\0\0\x01\x02", 10));
+    write("short",
+          std::string("RIFF\x24\0\0\0WAVE", 12) + fmtPcm + std::string("data\x00\x10\0\0\x01\x02", 10));
     write("empty", "");
     W().SetContentRoot(root.string());
 
@@ -262,9 +283,16 @@ TEST_F(AudioSourceTest, ClipNamesThatCouldLeaveTheSoundsFolderAreRefused) {
         std::string name;
         bool valid;
     } cases[] = {
-        {"in_side-2", true},  {"../outside", false}, {"sounds/in_side-2", false}, {"in_side-2.wav", false},
-        {"", false},          {"in side", false},    {"/etc/passwd", false},      {std::string(101, 'a'), false},
-        {"in\\side", false},  {"tick\n", false},
+        {"in_side-2", true},
+        {"../outside", false},
+        {"sounds/in_side-2", false},
+        {"in_side-2.wav", false},
+        {"", false},
+        {"in side", false},
+        {"/etc/passwd", false},
+        {std::string(101, 'a'), false},
+        {"in\\side", false},
+        {"tick\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("'" + c.name + "'");
@@ -317,7 +345,8 @@ TEST_F(AudioSourceTest, BadSourceDataStopsTheLoadNamingTheField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.component);
-        const std::string scene = std::string(R"({"objects": [{"name": "Pad", "components": [)") + c.component + "]}]}";
+        const std::string scene =
+            std::string(R"({"objects": [{"name": "Pad", "components": [)") + c.component + "]}]}";
         try {
             W().LoadSceneJson(scene, "sounds.json");
             ADD_FAILURE() << "loaded";

@@ -13,10 +13,12 @@ std::string U32(uint32_t v) { return U16(v & 0xffff) + U16(v >> 16); }
 
 std::string Fmt(uint32_t format, uint32_t channels, uint32_t rate, uint32_t bits) {
     const uint32_t align = channels * bits / 8;
-    return "fmt " + U32(16) + U16(format) + U16(channels) + U32(rate) + U32(rate * align) + U16(align) + U16(bits);
+    return "fmt " + U32(16) + U16(format) + U16(channels) + U32(rate) + U32(rate * align) + U16(align) +
+           U16(bits);
 }
 std::string Chunk(const std::string& id, const std::string& body) {
-    return id + U32(static_cast<uint32_t>(body.size())) + body + (body.size() % 2 ? std::string(1, '\0') : "");
+    return id + U32(static_cast<uint32_t>(body.size())) + body +
+           (body.size() % 2 ? std::string(1, '\0') : "");
 }
 std::string Riff(const std::string& chunks) {
     return "RIFF" + U32(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
@@ -30,13 +32,35 @@ TEST(AudioWavFile, ReadsPcmLayoutsAndSkipsChunksItDoesNotNeed) {
         int channels, rate, bits;
         std::vector<int16_t> samples;
     } cases[] = {
-        {"16-bit mono", Riff(Fmt(1, 1, 44100, 16) + Chunk("data", pcm16)), 1, 44100, 16, {0x0102, -2, 32767, -32768}},
-        {"16-bit stereo", Riff(Fmt(1, 2, 22050, 16) + Chunk("data", pcm16)), 2, 22050, 16, {0x0102, -2, 32767, -32768}},
-        {"8-bit, centred on 128", Riff(Fmt(1, 1, 8000, 8) + Chunk("data", std::string("\x80\xff\x00", 3))), 1, 8000, 8,
+        {"16-bit mono",
+         Riff(Fmt(1, 1, 44100, 16) + Chunk("data", pcm16)),
+         1,
+         44100,
+         16,
+         {0x0102, -2, 32767, -32768}},
+        {"16-bit stereo",
+         Riff(Fmt(1, 2, 22050, 16) + Chunk("data", pcm16)),
+         2,
+         22050,
+         16,
+         {0x0102, -2, 32767, -32768}},
+        {"8-bit, centred on 128",
+         Riff(Fmt(1, 1, 8000, 8) + Chunk("data", std::string("\x80\xff\x00", 3))),
+         1,
+         8000,
+         8,
          {0, 127 * 256, -128 * 256}},
-        {"odd-sized chunk before the data", Riff(Fmt(1, 1, 44100, 16) + Chunk("LIST", "abc") + Chunk("data", pcm16)),
-         1, 44100, 16, {0x0102, -2, 32767, -32768}},
-        {"a trailing half frame is dropped", Riff(Fmt(1, 1, 44100, 16) + Chunk("data", U16(5) + "\x01")), 1, 44100, 16,
+        {"odd-sized chunk before the data",
+         Riff(Fmt(1, 1, 44100, 16) + Chunk("LIST", "abc") + Chunk("data", pcm16)),
+         1,
+         44100,
+         16,
+         {0x0102, -2, 32767, -32768}},
+        {"a trailing half frame is dropped",
+         Riff(Fmt(1, 1, 44100, 16) + Chunk("data", U16(5) + "\x01")),
+         1,
+         44100,
+         16,
          {5}},
     };
     for (const auto& c : cases) {

@@ -10,7 +10,7 @@ namespace ss::test {
 namespace {
 
 class Counter : public Behaviour {
-   public:
+ public:
     int calls = 0;
     int last = 0;
     void Add(int n) {

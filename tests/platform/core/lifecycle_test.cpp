@@ -11,7 +11,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class Lifecycle : public ::testing::Test {
-   protected:
+ protected:
     void SetUp() override { Journal().clear(); }
     Lines Take() {
         Lines out = Journal();
@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lifecycle, FrameCallbacksRunInFrameOrder) {
-    t.world.LoadSceneJson(R"({"objects":[{"name":"A","components":[{"type":"Probe","tag":"a","logFrames":true}]}]})");
+    t.world.LoadSceneJson(
+        R"({"objects":[{"name":"A","components":[{"type":"Probe","tag":"a","logFrames":true}]}]})");
     Take();
     Time::SetFixedDeltaTime(0.02f);
     t.world.Frame(0.02);
@@ -76,7 +77,8 @@ TEST_F(Lifecycle, FrameCallbacksRunInFrameOrder) {
 }
 
 TEST_F(Lifecycle, EnablingLaterStartsBeforeTheNextFrame) {
-    t.world.LoadSceneJson(R"({"objects":[{"name":"A","components":[{"type":"Probe","tag":"a","enabled":false}]}]})");
+    t.world.LoadSceneJson(
+        R"({"objects":[{"name":"A","components":[{"type":"Probe","tag":"a","enabled":false}]}]})");
     t.RunFrames(3);
     Take();
     auto* p = t.world.Find("A")->GetComponent<Probe>();
@@ -109,7 +111,7 @@ TEST_F(Lifecycle, DeactivationDisablesSubtreeAndReactivationDoesNotRecreate) {
 
 // Destroys and spawns made inside callbacks.
 class Spawner : public Probe {
-   public:
+ public:
     int frames = 0;
     void OnFrame() override {
         if (++frames != 2) return;  // the frame after the first
@@ -133,15 +135,16 @@ TEST_F(Lifecycle, SpawnAndDestroyDuringAFrame) {
     t.RunFrames(1);
     // The victim's frame still runs (it was earlier in order); the spawned object is created at
     // once but starts next frame; the destroy lands at the end of the frame, parents first.
-    EXPECT_EQ(Take(), (Lines{"v:Step", "v:Frame", "s:Create", "s:Enable", "sp:destroy-queued", "v:After", "v:Disable",
-                             "vc:Disable", "v:Destroy", "vc:Destroy"}));
+    EXPECT_EQ(Take(), (Lines{"v:Step", "v:Frame", "s:Create", "s:Enable", "sp:destroy-queued", "v:After",
+                             "v:Disable", "vc:Disable", "v:Destroy", "vc:Destroy"}));
     EXPECT_EQ(t.world.Find("Victim"), nullptr);
     t.RunFrames(1);
     EXPECT_EQ(Take(), (Lines{"s:Start"}));
 }
 
 TEST_F(Lifecycle, DestroyingOneComponentLeavesTheObject) {
-    t.world.LoadSceneJson(R"({"objects":[{"name":"A","components":[{"type":"Probe","tag":"x"},{"type":"Probe","tag":"y"}]}]})");
+    t.world.LoadSceneJson(
+        R"({"objects":[{"name":"A","components":[{"type":"Probe","tag":"x"},{"type":"Probe","tag":"y"}]}]})");
     t.RunFrames(1);
     Take();
     Object* a = t.world.Find("A");
@@ -193,7 +196,7 @@ namespace {
 
 // A duplicate manager removes itself while the scene is still being created.
 class SelfRemover : public Probe {
-   public:
+ public:
     void OnCreate() override {
         Probe::OnCreate();
         GetWorld().Destroy(GetObject());
@@ -202,11 +205,12 @@ class SelfRemover : public Probe {
 SS_REGISTER(SelfRemover, Probe) {}
 
 TEST_F(Lifecycle, DestroyDuringSceneCreationWaitsForTheLoadToFinish) {
-    t.world.LoadSceneJson(R"({"objects":[{"name":"Dup","components":[{"type":"SelfRemover","tag":"d"},{"type":"Probe","tag":"d2"}]},
+    t.world.LoadSceneJson(
+        R"({"objects":[{"name":"Dup","components":[{"type":"SelfRemover","tag":"d"},{"type":"Probe","tag":"d2"}]},
                                           {"name":"Next","components":[{"type":"Probe","tag":"n"}]}]})");
     // The rest of the load ran on live objects, then the removal landed.
-    EXPECT_EQ(Take(), (Lines{"d:Create", "d:Enable", "d2:Create", "d2:Enable", "n:Create", "n:Enable", "d:Disable",
-                             "d2:Disable", "d:Destroy", "d2:Destroy"}));
+    EXPECT_EQ(Take(), (Lines{"d:Create", "d:Enable", "d2:Create", "d2:Enable", "n:Create", "n:Enable",
+                             "d:Disable", "d2:Disable", "d:Destroy", "d2:Destroy"}));
     EXPECT_EQ(t.world.Find("Dup"), nullptr);
     EXPECT_NE(t.world.Find("Next"), nullptr);
 }

@@ -8,7 +8,7 @@
 namespace ss::test {
 
 class Probe : public Behaviour {
-   public:
+ public:
     std::string tag = "?";
     bool logFrames = false;  // OnFrame/OnPhysicsStep/OnAfterFrame are noisy: off unless asked
     Object* other = nullptr;

@@ -11,7 +11,7 @@ namespace ss::test {
 namespace {
 
 class Waiter : public Behaviour {
-   public:
+ public:
     std::vector<double> stamps;  // real time at each resumption
     int steps = 0;
 
@@ -52,7 +52,7 @@ class Waiter : public Behaviour {
 SS_REGISTER(Waiter, Behaviour) { c.Operation("Tick", &Waiter::Tick); }
 
 class Routines : public ::testing::Test {
-   protected:
+ protected:
     Waiter& Make() {
         Object& o = t.world.CreateObject("W");
         return *o.AddComponent<Waiter>();

@@ -14,11 +14,13 @@ enum class Mood { Calm = 0, Wild = 3 };
 struct Slot {
     int count = 0;
     Object* where = nullptr;
-    static void Reflect(RecordFields<Slot>& r) { r.Field("count", &Slot::count).Field("where", &Slot::where); }
+    static void Reflect(RecordFields<Slot>& r) {
+        r.Field("count", &Slot::count).Field("where", &Slot::where);
+    }
 };
 
 class Holder : public Behaviour {
-   public:
+ public:
     int number = 0;
     float speed = 0;
     bool flag = false;
@@ -52,7 +54,7 @@ SS_REGISTER(Holder, Behaviour) {
 }
 
 class SceneData : public ::testing::Test {
-   protected:
+ protected:
     TestWorld t;
 };
 
@@ -140,7 +142,8 @@ TEST_F(SceneData, CopiesRemapInnerReferencesAndKeepOuterOnes) {
 }
 
 TEST_F(SceneData, PrefabAssetsCopyIntoTheScene) {
-    t.world.LoadSceneJson(R"({"prefabs": {"Ball": {"name": "Ball", "components": [{"type": "Probe", "tag": "ball"}]}},
+    t.world.LoadSceneJson(
+        R"({"prefabs": {"Ball": {"name": "Ball", "components": [{"type": "Probe", "tag": "ball"}]}},
         "objects": [{"name": "Spawner", "components": [{"type": "Holder", "prefab": {"prefab": "Ball"}}]}]})");
     Journal().clear();
     Object* asset = t.world.Find("Spawner")->GetComponent<Holder>()->prefab;
@@ -178,28 +181,39 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SceneDataErrors,
     ::testing::Values(
         BadCase{"malformed", R"({"objects": [)", {"malformed JSON"}},
-        BadCase{"number_overflow", R"({"objects":[{"name":"A","components":[{"type":"Holder","speed":1e999}]}]})",
+        BadCase{"number_overflow",
+                R"({"objects":[{"name":"A","components":[{"type":"Holder","speed":1e999}]}]})",
                 {"malformed JSON"}},
-        BadCase{"unknown_class", R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Nope"}]}]}]})",
+        BadCase{"unknown_class",
+                R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Nope"}]}]}]})",
                 {"A/B", "unknown class 'Nope'"}},
-        BadCase{"unknown_field", R"({"objects":[{"name":"A","components":[{"type":"Holder","numbr":1}]}]})",
+        BadCase{"unknown_field",
+                R"({"objects":[{"name":"A","components":[{"type":"Holder","numbr":1}]}]})",
                 {"A", "Holder.numbr", "unknown field"}},
-        BadCase{"wrong_type", R"({"objects":[{"name":"A","components":[{"type":"Holder","number":"four"}]}]})",
+        BadCase{"wrong_type",
+                R"({"objects":[{"name":"A","components":[{"type":"Holder","number":"four"}]}]})",
                 {"A", "Holder.number", "whole number"}},
-        BadCase{"wrong_vector", R"({"objects":[{"name":"A","components":[{"type":"Holder","offset":[1,2]}]}]})",
+        BadCase{"wrong_vector",
+                R"({"objects":[{"name":"A","components":[{"type":"Holder","offset":[1,2]}]}]})",
                 {"Holder.offset", "[x, y, z]"}},
-        BadCase{"dangling_reference", R"({"objects":[{"name":"A","components":[{"type":"Holder","target":"Ghost"}]}]})",
+        BadCase{"dangling_reference",
+                R"({"objects":[{"name":"A","components":[{"type":"Holder","target":"Ghost"}]}]})",
                 {"A", "Holder.target", "no object at 'Ghost'"}},
-        BadCase{"wrong_component", R"({"objects":[{"name":"A","components":[{"type":"Holder","probe":"A"}]}]})",
+        BadCase{"wrong_component",
+                R"({"objects":[{"name":"A","components":[{"type":"Holder","probe":"A"}]}]})",
                 {"Holder.probe", "no Probe on 'A'"}},
-        BadCase{"nested_list_field", R"({"objects":[{"name":"A","components":[{"type":"Holder","slots":[{"count":1},{"count":true}]}]}]})",
-                {"Holder.slots[1].count"}},
-        BadCase{"unknown_enum", R"({"objects":[{"name":"A","components":[{"type":"Holder","mood":"Sleepy"}]}]})",
+        BadCase{
+            "nested_list_field",
+            R"({"objects":[{"name":"A","components":[{"type":"Holder","slots":[{"count":1},{"count":true}]}]}]})",
+            {"Holder.slots[1].count"}},
+        BadCase{"unknown_enum",
+                R"({"objects":[{"name":"A","components":[{"type":"Holder","mood":"Sleepy"}]}]})",
                 {"Holder.mood", "Sleepy"}},
         BadCase{"missing_prefab", R"({"objects":[{"prefab":"NoSuchPrefab","name":"X"}]})", {"NoSuchPrefab"}},
         BadCase{"unknown_object_key", R"({"objects":[{"name":"A","colour":1}]})", {"unknown key 'colour'"}},
         BadCase{"bad_layer", R"({"objects":[{"name":"A","layer":40}]})", {"layer"}},
-        BadCase{"prefab_path_escape", R"({"objects":[{"prefab":"../../etc/passwd","name":"X"}]})",
+        BadCase{"prefab_path_escape",
+                R"({"objects":[{"prefab":"../../etc/passwd","name":"X"}]})",
                 {"bad prefab name"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

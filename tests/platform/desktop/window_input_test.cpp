@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/input/input.h"
 #include "platform/desktop/window.h"
+#include "platform/input/input.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/input_field.h"
 #include "support/test_world.h"
@@ -24,12 +24,15 @@ struct KeyCase {
 
 class RenderKeyNames : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(RenderKeyNames, AreUpperCaseWithUnderscores) { EXPECT_EQ(WindowInput::KeyName(GetParam().platform), GetParam().engine); }
+TEST_P(RenderKeyNames, AreUpperCaseWithUnderscores) {
+    EXPECT_EQ(WindowInput::KeyName(GetParam().platform), GetParam().engine);
+}
 
 INSTANTIATE_TEST_SUITE_P(Render, RenderKeyNames,
                          ::testing::Values(KeyCase{"a", "A"}, KeyCase{"F3", "F3"}, KeyCase{"Space", "SPACE"},
                                            KeyCase{"Return", "RETURN"}, KeyCase{"Escape", "ESCAPE"},
-                                           KeyCase{"Left Shift", "LEFT_SHIFT"}, KeyCase{"Keypad Enter", "KEYPAD_ENTER"}));
+                                           KeyCase{"Left Shift", "LEFT_SHIFT"},
+                                           KeyCase{"Keypad Enter", "KEYPAD_ENTER"}));
 
 class RenderWindowInput : public ::testing::Test {
  protected:
@@ -40,7 +43,8 @@ class RenderWindowInput : public ::testing::Test {
         ASSERT_NE(window_, nullptr) << "no GL window (is there a display?)";
         t_ = std::make_unique<test::TestWorld>();
         t_->world.GetSystem<EventSystem>();
-        t_->world.LoadSceneJson(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        t_->world.LoadSceneJson(
+            R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "Name", "components": [
               {"type": "RectTransform", "sizeDelta": [600, 100]}, {"type": "Image"},
               {"type": "InputField", "characterLimit": 5}]}]}]})");

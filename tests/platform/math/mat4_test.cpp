@@ -22,7 +22,7 @@ void ExpectMatNear(const Mat4& expected, const Mat4& actual, float tol) {
 
 // Captures warnings for the length of a test.
 class WarnCapture {
-   public:
+ public:
     WarnCapture() {
         Log::SetSink([this](LogLevel level, const std::string& line) {
             if (level == LogLevel::Warn) lines.push_back(line);

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/render/scene/camera_fov_fit.h"
 #include "platform/render/scene/camera_component.h"
+#include "platform/render/scene/camera_fov_fit.h"
 #include "platform/render/scene/light_component.h"
 #include "platform/render/scene/mesh_renderer.h"
 #include "platform/render/scene/particle_emitter.h"
@@ -62,7 +62,8 @@ TEST_P(SceneFog, PullsTheDistantBoxTowardsTheFogColour) {
 INSTANTIATE_TEST_SUITE_P(Render, SceneFog,
                          ::testing::Values(FogCase{"off", FogMode::Off, 1.0f},
                                            FogCase{"linear", FogMode::Linear, (80.0f - 39.5f) / 80.0f},
-                                           FogCase{"exponential", FogMode::Exponential, std::exp(-0.02f * 39.5f)}),
+                                           FogCase{"exponential", FogMode::Exponential,
+                                                   std::exp(-0.02f * 39.5f)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct LightSwitchCase {
@@ -81,7 +82,8 @@ TEST_P(SceneLightSwitch, ALightCountsOnlyWhenItsComponentAndItsObjectAreBothOn) 
     sun.GetComponent<LightComponent>()->SetEnabled(c.componentOn);
     sun.SetActive(c.objectActive);
     const Screenshot shot = Run();
-    EXPECT_TRUE(ColorNear(shot.Pixel(kWidth / 2, kHeight / 2), Color{c.grey, c.grey, c.grey}, 0.03f)) << c.name;
+    EXPECT_TRUE(ColorNear(shot.Pixel(kWidth / 2, kHeight / 2), Color{c.grey, c.grey, c.grey}, 0.03f))
+        << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, SceneLightSwitch,
@@ -107,8 +109,8 @@ TEST_F(SceneScreenshot, NetFollowsItsMembranePoints) {
     EXPECT_TRUE(ColorNear(At(shot, {0, 0, 5}), yellow, 0.02f));
     EXPECT_TRUE(ColorNear(At(shot, {1.5f, 1.5f, 5}), yellow, 0.02f));
     // The top row dips: what was net near the top edge is now sky, and the net reaches lower.
-    for (const char* p : {"Net/P0_2", "Net/P1_2", "Net/P2_2"}) Find(p).GetTransform().SetLocalPosition(
-        Find(p).GetTransform().LocalPosition() - Vec3{0, 3, 0});
+    for (const char* p : {"Net/P0_2", "Net/P1_2", "Net/P2_2"})
+        Find(p).GetTransform().SetLocalPosition(Find(p).GetTransform().LocalPosition() - Vec3{0, 3, 0});
     shot = Run();
     EXPECT_TRUE(ColorNear(At(shot, {0, 1.5f, 5}), Color::Black(), 0.02f));
     EXPECT_TRUE(ColorNear(At(shot, {0, -1.5f, 5}), yellow, 0.02f));

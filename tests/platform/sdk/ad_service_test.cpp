@@ -3,31 +3,31 @@
 #include "platform/sdk/ad_service.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <unistd.h>
 
 #include "platform/core/report_sections.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/sdk/mediation_debugger.h"
 #include "platform/sdk/sdk_overlay.h"
+#include "platform/sdk/sdk_test_support.h"
 #include "platform/sdk/test_ad_screen.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "platform/sdk/sdk_test_support.h"
 #include "support/test_world.h"
 
 namespace ss::test {
 namespace {
 
 class AdServiceTest : public ::testing::Test {
-   protected:
+ protected:
     AdServiceTest() { Fresh(); }
     // A new process and World: every case of a table starts from nothing on screen.
     void Fresh() {
@@ -40,7 +40,8 @@ class AdServiceTest : public ::testing::Test {
     }
     // Every notification the game would see, as "<event> <error code>".
     void Listen(AdFormat f) {
-        AdFormatEvents& e = f == AdFormat::Interstitial ? AdService::InterstitialEvents() : AdService::RewardedEvents();
+        AdFormatEvents& e =
+            f == AdFormat::Interstitial ? AdService::InterstitialEvents() : AdService::RewardedEvents();
         auto note = [this](const char* name) {
             return [this, name](const AdEvent& ev) {
                 heard.push_back(std::string(name) + (ev.errorCode ? " " + std::to_string(ev.errorCode) : ""));
@@ -108,7 +109,8 @@ TEST_F(AdServiceTest, LoadsFillOrFailOnceTheirDelayHasPassed) {
         Listen(c.format);
         const bool isInterstitial = c.format == AdFormat::Interstitial;
         isInterstitial ? AdService::LoadInterstitial(c.unit) : AdService::LoadRewardedAd(c.unit);
-        isInterstitial ? AdService::LoadInterstitial(c.unit) : AdService::LoadRewardedAd(c.unit);  // joins the first
+        isInterstitial ? AdService::LoadInterstitial(c.unit)
+                       : AdService::LoadRewardedAd(c.unit);  // joins the first
         W().RunFor(0.9);
         EXPECT_TRUE(heard.empty());
         EXPECT_TRUE(AdService::SlotState(c.format, c.unit).loading);
@@ -132,10 +134,16 @@ TEST_F(AdServiceTest, AShownAdPlaysOutInOrderOnGameTime) {
         const char* title;
         std::vector<std::pair<double, std::vector<std::string>>> timeline;  // game seconds -> heard so far
     } cases[] = {
-        {AdFormat::Interstitial, "i1", "Test interstitial",
+        {AdFormat::Interstitial,
+         "i1",
+         "Test interstitial",
          {{0.05, {"displayed"}}, {2.9, {"displayed"}}, {3.1, {"displayed", "hidden"}}}},
-        {AdFormat::Rewarded, "r1", "Test rewarded video",
-         {{0.05, {"displayed"}}, {4.9, {"displayed"}}, {5.1, {"displayed", "reward"}},
+        {AdFormat::Rewarded,
+         "r1",
+         "Test rewarded video",
+         {{0.05, {"displayed"}},
+          {4.9, {"displayed"}},
+          {5.1, {"displayed", "reward"}},
           {6.1, {"displayed", "reward", "hidden"}}}},
     };
     for (const auto& c : cases) {
@@ -312,7 +320,8 @@ TEST_F(AdServiceTest, TheShownAdSurvivesASceneLoad) {
 }
 
 TEST_F(AdServiceTest, EveryCallIsRecordedInMemoryTheFileAndTheReport) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ss_sdk_" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ss_sdk_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::remove(dir / "analytics.jsonl");
     SdkServices::SetDataDir(dir.string());
@@ -322,8 +331,9 @@ TEST_F(AdServiceTest, EveryCallIsRecordedInMemoryTheFileAndTheReport) {
     AdService::ShowRewardedAd("r1");
 
     const std::vector<nlohmann::json>& records = SdkServices::Records();
-    EXPECT_EQ((std::vector<std::string>{"rewardedLoad", "!rewardedLoaded", "isRewardedAdReady", "rewardedShow"}),
-              RecordNames("ads", true));
+    EXPECT_EQ(
+        (std::vector<std::string>{"rewardedLoad", "!rewardedLoaded", "isRewardedAdReady", "rewardedShow"}),
+        RecordNames("ads", true));
     EXPECT_EQ(true, records[2]["result"]);
     EXPECT_EQ("r1", records[3]["args"]["adUnitId"]);
 

@@ -64,7 +64,8 @@ TEST(SocialSdkTest, GameShownReachesTheHandlers) {
 
 TEST(GameAnalyticsTest, RemoteConfigurationArrivesAfterInitialising) {
     TestWorld t;
-    ScopedSettings settings(R"({"gameAnalytics": {"remoteConfigDelay": 1, "remoteConfigs": {"VALUE": "7"}}})");
+    ScopedSettings settings(
+        R"({"gameAnalytics": {"remoteConfigDelay": 1, "remoteConfigs": {"VALUE": "7"}}})");
     EXPECT_EQ("1", GameAnalytics::GetRemoteConfigsValueAsString("VALUE", "1"));
     GameAnalytics::Initialize();
     EXPECT_FALSE(GameAnalytics::IsRemoteConfigsReady());
@@ -85,8 +86,12 @@ TEST(GameAnalyticsTest, EventsCarryTheCurrentDimension) {
     GameAnalytics::AddResourceEvent(ResourceFlow::Source, "coins", 0, "5", "Test");
     const auto events = CallArgs("gameAnalytics", "resourceEvent");
     ASSERT_EQ(1u, events.size());
-    EXPECT_EQ((nlohmann::json{{"flow", "Source"}, {"currency", "coins"}, {"amount", 0.0}, {"itemType", "5"},
-                              {"itemId", "Test"}, {"customDimension01", "B"}}),
+    EXPECT_EQ((nlohmann::json{{"flow", "Source"},
+                              {"currency", "coins"},
+                              {"amount", 0.0},
+                              {"itemType", "5"},
+                              {"itemId", "Test"},
+                              {"customDimension01", "B"}}),
               events[0]);
 }
 

@@ -13,7 +13,7 @@ namespace ss::test {
 
 // Settings for the life of one test; nothing leaks into the next.
 class ScopedSettings {
-   public:
+ public:
     explicit ScopedSettings(const std::string& jsonText = "{}") { Set(jsonText); }
     ~ScopedSettings() { Settings::Clear(); }
     void Set(const std::string& jsonText) {
@@ -37,8 +37,10 @@ inline constexpr const char* kAdSettings = R"({"ads": {
 inline std::vector<std::string> RecordNames(const std::string& service, bool withQueries = false) {
     std::vector<std::string> out;
     for (const nlohmann::json& r : SdkServices::RecordsOf(service)) {
-        if (r.contains("notification")) out.push_back("!" + r["notification"].get<std::string>());
-        else if (withQueries || !r.contains("result")) out.push_back(r["call"].get<std::string>());
+        if (r.contains("notification"))
+            out.push_back("!" + r["notification"].get<std::string>());
+        else if (withQueries || !r.contains("result"))
+            out.push_back(r["call"].get<std::string>());
     }
     return out;
 }

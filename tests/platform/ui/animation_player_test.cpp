@@ -28,7 +28,7 @@ AnimationClip SlideClip(const std::string& name, bool loop = false, bool unscale
 }
 
 class UiAnimationPlayer : public UiFixture {
-   protected:
+ protected:
     UiAnimationPlayer() : panel(Box(MakeCanvas(), "Panel", {0, 0, 200, 200})) {
         player = panel.AddComponent<AnimationPlayer>();
         player->clips = {SlideClip("Show"), SlideClip("Spin", true), SlideClip("Real", false, true)};

@@ -46,7 +46,7 @@ TEST(UiEasing, CurvesKeepTheirEndsAndShape) {
 }
 
 class UiTween : public UiFixture {
-   protected:
+ protected:
     UiTween() : canvas(MakeCanvas()) {}
     Tween& MoveTween(const std::string& name, float delay = 0) {
         Object& o = Box(canvas, name, {0, 0, 100, 100});

@@ -19,7 +19,7 @@ namespace ss::test {
 
 // Records the pointer callbacks it gets as "<name>:down", "<name>:drag", "<name>:up".
 class PointerProbe : public Behaviour {
-   public:
+ public:
     std::string name;
     std::vector<std::string>* log = nullptr;
     void OnPointerDown(const PointerEvent&) override { log->push_back(name + ":down"); }
@@ -29,7 +29,7 @@ class PointerProbe : public Behaviour {
 
 // A registered class whose operations record their calls, for bindings to reach.
 class UiBindingTarget : public Behaviour {
-   public:
+ public:
     std::vector<std::string> calls;
     void Ping() { calls.push_back("Ping"); }
     void TakeInt(int v) { calls.push_back("int " + std::to_string(v)); }
@@ -38,7 +38,7 @@ class UiBindingTarget : public Behaviour {
 };
 
 class UiFixture : public ::testing::Test {
-   protected:
+ protected:
     UiFixture() {
         Screen::SetSize(1080, 1920);
         world_ = std::make_unique<World>();
@@ -97,7 +97,7 @@ class UiFixture : public ::testing::Test {
     }
     void Click(const Object& o) { Click(EventSystem::ScreenPointOf(o)); }
 
-   private:
+ private:
     std::unique_ptr<World> world_;
     EventSystem* events_ = nullptr;
 };

@@ -13,7 +13,7 @@ namespace ss::test {
 namespace {
 
 class UiWidgets : public UiFixture {
-   protected:
+ protected:
     UiWidgets() : canvas_(MakeCanvas()) {
         Object& r = world().CreateObject("Receiver");
         receiver = r.AddComponent<UiBindingTarget>();
@@ -34,7 +34,7 @@ class UiWidgets : public UiFixture {
 
     UiBindingTarget* receiver = nullptr;
 
-   private:
+ private:
     Object& canvas_;
 };
 
@@ -123,7 +123,7 @@ TEST_F(UiWidgets, ToggleFlipsOnClickShowsItsGraphicAndReportsTheNewState) {
 }
 
 class UiInputField : public UiWidgets {
-   protected:
+ protected:
     UiInputField() {
         Object& o = Box(canvas(), "Name", {0, 0, 600, 100});
         Object& shown = Placed(o, "Text", {0, 0, 600, 100});

@@ -31,16 +31,16 @@ TEST_P(RenderFrustum, KeepsWhatTheCameraCanSee) {
     EXPECT_EQ(f.IntersectsSphere(c.centre, c.radius), c.visible) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Render, RenderFrustum,
-                         ::testing::Values(SphereCase{"ahead", {0, 0, 10}, 1, true},
-                                           SphereCase{"behind", {0, 0, -10}, 1, false},
-                                           SphereCase{"behind_but_reaching_past_the_eye", {0, 0, -3}, 5, true},
-                                           SphereCase{"beyond_the_far_clip", {0, 0, 110}, 5, false},
-                                           SphereCase{"off_to_the_right", {20, 0, 10}, 1, false},
-                                           SphereCase{"straddling_the_right_edge", {10.5f, 0, 10}, 1, true},
-                                           SphereCase{"above", {0, 15, 10}, 1, false},
-                                           SphereCase{"closer_than_the_near_clip", {0, 0, 0.2f}, 0.5f, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Render, RenderFrustum,
+    ::testing::Values(SphereCase{"ahead", {0, 0, 10}, 1, true}, SphereCase{"behind", {0, 0, -10}, 1, false},
+                      SphereCase{"behind_but_reaching_past_the_eye", {0, 0, -3}, 5, true},
+                      SphereCase{"beyond_the_far_clip", {0, 0, 110}, 5, false},
+                      SphereCase{"off_to_the_right", {20, 0, 10}, 1, false},
+                      SphereCase{"straddling_the_right_edge", {10.5f, 0, 10}, 1, true},
+                      SphereCase{"above", {0, 15, 10}, 1, false},
+                      SphereCase{"closer_than_the_near_clip", {0, 0, 0.2f}, 0.5f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ss

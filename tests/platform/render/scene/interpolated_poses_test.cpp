@@ -52,7 +52,8 @@ TEST_F(RenderInterpolatedPoses, BodiesDrawBetweenTheirLastTwoStepsAndTheirChildr
         const InterpolatedPoses::Pose& marker = poses.Of(*marker_);
         ExpectNear(marker.position, expected.position + expected.rotation * Vec3{1, 0, 0});
         ExpectNear(marker.scale, {2, 2, 2});
-        ExpectNear(marker.matrix.TransformPoint({0.5f, 0, 0}), expected.position + expected.rotation * Vec3{2, 0, 0});
+        ExpectNear(marker.matrix.TransformPoint({0.5f, 0, 0}),
+                   expected.position + expected.rotation * Vec3{2, 0, 0});
         ExpectNear(poses.Of(*still_).position, {3, 1, 0});
     }
     // Falling, the pose before the last step is higher than the one after it.

@@ -20,7 +20,8 @@ class RenderParticles : public ::testing::Test {
  protected:
     ParticleEmitter& Emitter(const std::string& fields) {
         t_.world.LoadSceneJson(R"({"objects": [{"name": "Fx", "position": [0, 2, 0], "components": [
-            {"type": "ParticleEmitter", )" + fields + "}]}]}");
+            {"type": "ParticleEmitter", )" +
+                               fields + "}]}]}");
         return *t_.world.Find("Fx")->GetComponent<ParticleEmitter>();
     }
     test::TestWorld t_;
@@ -55,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"capped", R"("rate": 0, "burst": 500, "maxParticles": 100)", 0.1, 100},
         // A looping emitter bursts again at each new cycle.
         CountCase{"burst_each_cycle", R"("rate": 0, "burst": 10, "duration": 0.5, "lifetime": 5)", 1.2, 30},
-        CountCase{"one_cycle_only", R"("rate": 0, "burst": 10, "duration": 0.5, "looping": false, "lifetime": 5)",
-                  1.2, 10},
+        CountCase{"one_cycle_only",
+                  R"("rate": 0, "burst": 10, "duration": 0.5, "looping": false, "lifetime": 5)", 1.2, 10},
         CountCase{"not_playing_on_awake", R"("rate": 40, "burst": 10, "playOnAwake": false)", 1.0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -47,16 +47,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadDataCase{"negative_box", R"({"type": "MeshRenderer", "size": [1, -1, 1]})", "size"},
         BadDataCase{"light_without_reach", R"({"type": "LightComponent", "lightType": "Point", "range": 0})",
                     "range"},
-        BadDataCase{"fog_ending_before_it_starts",
-                    R"({"type": "RenderSettingsComponent", "fogMode": "Linear", "fogStart": 50, "fogEnd": 10})",
-                    "fogEnd"},
-        BadDataCase{"net_missing_a_point",
-                    R"({"type": "TrampolineNet", "columns": 2, "rows": 2, "points": ["Thing/A", "Thing/B", "Thing/C"]})",
-                    "points"},
-        BadDataCase{"net_of_one_row",
-                    R"({"type": "TrampolineNet", "columns": 3, "rows": 1, "points": ["Thing/A", "Thing/B", "Thing/C"]})",
-                    "rows"},
-        BadDataCase{"particles_that_never_live", R"({"type": "ParticleEmitter", "lifetime": 0})", "lifetime"}),
+        BadDataCase{
+            "fog_ending_before_it_starts",
+            R"({"type": "RenderSettingsComponent", "fogMode": "Linear", "fogStart": 50, "fogEnd": 10})",
+            "fogEnd"},
+        BadDataCase{
+            "net_missing_a_point",
+            R"({"type": "TrampolineNet", "columns": 2, "rows": 2, "points": ["Thing/A", "Thing/B", "Thing/C"]})",
+            "points"},
+        BadDataCase{
+            "net_of_one_row",
+            R"({"type": "TrampolineNet", "columns": 3, "rows": 1, "points": ["Thing/A", "Thing/B", "Thing/C"]})",
+            "rows"},
+        BadDataCase{"particles_that_never_live", R"({"type": "ParticleEmitter", "lifetime": 0})",
+                    "lifetime"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RenderSettingsCurrent, TheLatestEnabledSettingsWinAndHandBackWhenSwitchedOff) {

@@ -26,7 +26,9 @@ TEST_P(RenderFrameOverlay, AveragesTheRecentFramesAndKeepsTheWorst) {
     EXPECT_NEAR(overlay.WorstMilliseconds(), c.worst, 1e-9) << c.name;
 }
 
-std::vector<double> Frames(int n, double seconds) { return std::vector<double>(static_cast<size_t>(n), seconds); }
+std::vector<double> Frames(int n, double seconds) {
+    return std::vector<double>(static_cast<size_t>(n), seconds);
+}
 
 std::vector<double> SlowFrameThenSteady() {
     std::vector<double> f{0.1};

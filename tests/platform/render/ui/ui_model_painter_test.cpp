@@ -31,7 +31,9 @@ constexpr UiRect kField{140, 1400, 800, 150};
 constexpr UiRect kButton{140, 1650, 800, 200};
 constexpr Color kButtonColour{0.2f, 0.4f, 1.0f};
 
-Vec2 PointIn(const UiRect& r, Vec2 fraction) { return {r.x + r.width * fraction.x, r.y + r.height * fraction.y}; }
+Vec2 PointIn(const UiRect& r, Vec2 fraction) {
+    return {r.x + r.width * fraction.x, r.y + r.height * fraction.y};
+}
 
 class UiScreenshot : public SceneScreenshot {
  protected:
@@ -89,21 +91,72 @@ TEST_P(UiFill, CoversTheFilledShareOfItsRectFromItsOrigin) {
 using FM = Image::FillMethod;
 INSTANTIATE_TEST_SUITE_P(
     Render, UiFill,
-    ::testing::Values(
-        FillCase{"bar_half_from_the_left", "BarH", FM::Horizontal, 0, true, 0.5f, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},
-        FillCase{"bar_half_from_the_right", "BarH", FM::Horizontal, 1, true, 0.5f, 0.5f, {0.75f, 0.5f}, {0.25f, 0.5f}},
-        FillCase{"bar_empty", "BarH", FM::Horizontal, 0, true, 0.0f, 0.0f, {}, {0.05f, 0.5f}},
-        FillCase{"vertical_half_from_the_bottom", "Ring", FM::Vertical, 0, true, 0.5f, 0.5f, {0.5f, 0.75f},
-                 {0.5f, 0.25f}},
-        // Clockwise from twelve o'clock a quarter is the top-right quadrant...
-        FillCase{"radial_quarter_from_the_top", "Ring", FM::Radial360, 2, true, 0.25f, 0.25f, {0.75f, 0.25f},
-                 {0.25f, 0.25f}},
-        // ... from six o'clock the bottom-left one, and the other way round the top-left one.
-        FillCase{"radial_quarter_from_the_bottom", "Ring", FM::Radial360, 0, true, 0.25f, 0.25f, {0.25f, 0.75f},
-                 {0.75f, 0.75f}},
-        FillCase{"radial_quarter_anticlockwise", "Ring", FM::Radial360, 2, false, 0.25f, 0.25f, {0.25f, 0.25f},
-                 {0.75f, 0.25f}},
-        FillCase{"no_fill_whatever_the_amount", "Ring", FM::None, 0, true, 0.1f, 1.0f, {0.5f, 0.5f}, {1.05f, 0.5f}}),
+    ::testing::Values(FillCase{"bar_half_from_the_left",
+                               "BarH",
+                               FM::Horizontal,
+                               0,
+                               true,
+                               0.5f,
+                               0.5f,
+                               {0.25f, 0.5f},
+                               {0.75f, 0.5f}},
+                      FillCase{"bar_half_from_the_right",
+                               "BarH",
+                               FM::Horizontal,
+                               1,
+                               true,
+                               0.5f,
+                               0.5f,
+                               {0.75f, 0.5f},
+                               {0.25f, 0.5f}},
+                      FillCase{"bar_empty", "BarH", FM::Horizontal, 0, true, 0.0f, 0.0f, {}, {0.05f, 0.5f}},
+                      FillCase{"vertical_half_from_the_bottom",
+                               "Ring",
+                               FM::Vertical,
+                               0,
+                               true,
+                               0.5f,
+                               0.5f,
+                               {0.5f, 0.75f},
+                               {0.5f, 0.25f}},
+                      // Clockwise from twelve o'clock a quarter is the top-right quadrant...
+                      FillCase{"radial_quarter_from_the_top",
+                               "Ring",
+                               FM::Radial360,
+                               2,
+                               true,
+                               0.25f,
+                               0.25f,
+                               {0.75f, 0.25f},
+                               {0.25f, 0.25f}},
+                      // ... from six o'clock the bottom-left one, and the other way round the top-left one.
+                      FillCase{"radial_quarter_from_the_bottom",
+                               "Ring",
+                               FM::Radial360,
+                               0,
+                               true,
+                               0.25f,
+                               0.25f,
+                               {0.25f, 0.75f},
+                               {0.75f, 0.75f}},
+                      FillCase{"radial_quarter_anticlockwise",
+                               "Ring",
+                               FM::Radial360,
+                               2,
+                               false,
+                               0.25f,
+                               0.25f,
+                               {0.25f, 0.25f},
+                               {0.75f, 0.25f}},
+                      FillCase{"no_fill_whatever_the_amount",
+                               "Ring",
+                               FM::None,
+                               0,
+                               true,
+                               0.1f,
+                               1.0f,
+                               {0.5f, 0.5f},
+                               {1.05f, 0.5f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiScreenshot, TextPutsGlyphPixelsInsideItsRectInItsColour) {
@@ -149,10 +202,11 @@ TEST_P(UiButtonLook, ShowsWhetherItIsHeldOrUnusable) {
 INSTANTIATE_TEST_SUITE_P(
     Render, UiButtonLook,
     ::testing::Values(LookCase{"normal", false, true, false, kButtonColour},
-                      LookCase{"held", true, true, false, kButtonColour * UiModelPainter::kPressedShade},
+                      LookCase{"held", true, true, false, kButtonColour* UiModelPainter::kPressedShade},
                       // Dimmed and half see-through over the black sky.
-                      LookCase{"not_interactable", false, false, false,
-                               kButtonColour * (UiModelPainter::kDisabledShade * UiModelPainter::kDisabledAlpha)},
+                      LookCase{
+                          "not_interactable", false, false, false,
+                          kButtonColour*(UiModelPainter::kDisabledShade* UiModelPainter::kDisabledAlpha)},
                       LookCase{"faded_by_its_group", false, true, true, kButtonColour * 0.5f}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -160,7 +214,8 @@ TEST_F(UiScreenshot, FocusedFieldShowsABlinkingCaretThatMovesWithTheText) {
     Only({"Field"});
     // The rightmost column of the field showing anything bright: the caret while it is shown.
     const auto rightmostInk = [&](const Screenshot& shot) {
-        const Vec2 a = PixelOfCanvas({kField.x, kField.y}), b = PixelOfCanvas({kField.Right(), kField.Bottom()});
+        const Vec2 a = PixelOfCanvas({kField.x, kField.y}),
+                   b = PixelOfCanvas({kField.Right(), kField.Bottom()});
         int right = -1;
         for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
             for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x)
@@ -204,7 +259,8 @@ TEST_P(UiPlacement, ScaledAndTurnedWidgetsAreDrawnWhereTheModelPutsThem) {
     const Rect r = RectTransform::CanvasRectOf(button);
     const UiRect drawn{r.x, r.y, r.width, r.height};
     const Screenshot shot = Run();
-    EXPECT_GT(Coverage(shot, {drawn.x + 4, drawn.y + 4, drawn.width - 8, drawn.height - 8}, kButtonColour), 0.97f)
+    EXPECT_GT(Coverage(shot, {drawn.x + 4, drawn.y + 4, drawn.width - 8, drawn.height - 8}, kButtonColour),
+              0.97f)
         << c.name;
     // Nothing else is drawn: all the button's pixels lie in that rect.
     const float area = (drawn.width * Mapping().Scale()) * (drawn.height * Mapping().Scale());
@@ -221,8 +277,8 @@ INSTANTIATE_TEST_SUITE_P(Render, UiPlacement,
 struct WindowCase {
     const char* name;
     int width, height;
-    float scale;    // window pixels per canvas unit
-    Vec2 offset;    // the canvas's top-left corner in the window
+    float scale;  // window pixels per canvas unit
+    Vec2 offset;  // the canvas's top-left corner in the window
     friend void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -247,7 +303,8 @@ TEST_P(UiWindowMapping, PointersLandOnWhatIsDrawnUnderThem) {
     int n = 0;
     for (int y = 0; y < shot.Height(); ++y)
         for (int x = 0; x < shot.Width(); ++x)
-            if (test::ColorDistance(shot.Pixel(x, y), kButtonColour) < 0.05f) sx += x + 0.5, sy += y + 0.5, ++n;
+            if (test::ColorDistance(shot.Pixel(x, y), kButtonColour) < 0.05f)
+                sx += x + 0.5, sy += y + 0.5, ++n;
     ASSERT_GT(n, 0);
     const Vec2 seen{static_cast<float>(sx / n), static_cast<float>(sy / n)};
     const Vec2 expected = EventSystem::CanvasToScreen(kButton.Centre());
@@ -268,9 +325,10 @@ TEST_P(UiWindowMapping, PointersLandOnWhatIsDrawnUnderThem) {
         // A widget pushed half off the canvas is cut at its edge.
         Find("Canvas/Button").GetComponent<RectTransform>()->anchoredPosition.x = -400;
         const Screenshot cut = Run();
-        EXPECT_TRUE(ColorNear(cut.Pixel(static_cast<int>(bar.x), static_cast<int>(bar.y)), Color::Black(), 0.02f));
-        EXPECT_TRUE(ColorNear(cut.Pixel(static_cast<int>(c.offset.x) + 2, static_cast<int>(bar.y)), kButtonColour,
-                              0.02f));
+        EXPECT_TRUE(
+            ColorNear(cut.Pixel(static_cast<int>(bar.x), static_cast<int>(bar.y)), Color::Black(), 0.02f));
+        EXPECT_TRUE(ColorNear(cut.Pixel(static_cast<int>(c.offset.x) + 2, static_cast<int>(bar.y)),
+                              kButtonColour, 0.02f));
     }
 }
 
