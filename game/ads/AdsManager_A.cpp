@@ -175,7 +175,7 @@ void AdsManager_A::OnDestroy() {
 
 bool AdsManager_A::Missing(const void* p, const char* what) {
     if (p) return false;
-    if (warned_.insert(what).second) Log::Warn("AdsManager_A: no ", what, " in this scene; skipped");
+    Log::WarnOnce("AdsManager_A: no ", what, " in this scene; skipped");
     return true;
 }
 

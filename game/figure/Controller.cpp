@@ -139,8 +139,7 @@ void Controller::OnAfterFrame() {
         return;
     }
     if (!ui) {
-        if (!warnedNoScreens_) Log::Warn("Controller: no screen manager for the tutorial");
-        warnedNoScreens_ = true;
+        Log::WarnOnce("Controller: no screen manager for the tutorial");
         return;
     }
     if (timer < 0 && !Showing(ui->finalPanel)) {

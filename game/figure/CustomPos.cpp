@@ -30,8 +30,7 @@ void CustomPos::Apply() {
     CharacterManager* roster = Roster();
     RagdollController* figure = roster ? roster->LiveRagdoll() : nullptr;
     if (!figure) {
-        if (!warnedNoFigure_) Log::Warn("CustomPos: no live figure to pose");
-        warnedNoFigure_ = true;
+        Log::WarnOnce("CustomPos: no live figure to pose");
         return;
     }
     figure->CustomTurn(m_tempStatus);

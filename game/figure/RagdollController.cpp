@@ -254,8 +254,7 @@ float RagdollController::HipsEulerZ() const { return m_Hips ? m_Hips->Rotation()
 
 void RagdollController::OnPhysicsStep() {
     if (!m_Hips) {
-        if (!warnedNoHips_) Log::Warn("RagdollController: no hips body on ", GetObject().Name());
-        warnedNoHips_ = true;
+        Log::WarnOnce("RagdollController: no hips body on ", GetObject().Name());
         return;
     }
     RigidBody& hips = *m_Hips;
@@ -306,11 +305,9 @@ void RagdollController::OnPhysicsStep() {
 void RagdollController::Collision() {
     const float h = m_Hips->Position().y;
     if (!(h < kLandingHeight) || !m_Coll || m_Press || m_Custom || !(m_Hips->Velocity().y < 0)) return;
-    if (!testCube && !warnedNoTestCube_) {
-        warnedNoTestCube_ = true;
-        Log::Warn("RagdollController: no upright reference (testCube) on ", GetObject().Name(),
-                  "; only head landings are told apart");
-    }
+    if (!testCube)
+        Log::WarnOnce("RagdollController: no upright reference (testCube) on ", GetObject().Name(),
+                      "; only head landings are told apart");
     // Without the reference no plane-offset rule can match (NaN compares false).
     const float r = testCube ? SignedDelta(PlaneAngle(testCube->GetTransform().Rotation()),
                                            PlaneAngle(m_Hips->Rotation()))
@@ -339,8 +336,7 @@ void RagdollController::UpdateBounceStrength() {
 
 void RagdollController::WinHoming(float h, float vy) {
     if (!lastTrambolin) {
-        if (!warnedNoLastTrambolin_) Log::Warn("RagdollController: no last trampoline to home on");
-        warnedNoLastTrambolin_ = true;
+        Log::WarnOnce("RagdollController: no last trampoline to home on");
         return;
     }
     const float dz = m_Hips->Position().z - lastTrambolin->GetTransform().Position().z;
@@ -567,9 +563,9 @@ Routine RagdollController::WaitTurnCounter() {
             flipClips[static_cast<size_t>(Random::RangeExclusive(0, static_cast<int>(flipClips.size())))];
         if (AudioSource* source = GetComponent<AudioSource>()) {
             source->PlayOneShot(clip);
-        } else if (!warnedNoSound_) {
-            warnedNoSound_ = true;
-            Log::Warn("RagdollController: no sound source on ", GetObject().Name(), " for the flip sound");
+        } else {
+            Log::WarnOnce("RagdollController: no sound source on ", GetObject().Name(),
+                          " for the flip sound");
         }
     }
     waitCounterOnce = true;

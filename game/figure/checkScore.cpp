@@ -91,11 +91,9 @@ Routine checkScore::Release() {
 Object* checkScore::Anchor() const {
     Object* parent = GetObject().Parent();
     Object* anchor = parent ? parent->Child(0) : nullptr;
-    if (!anchor && !warnedAnchor_) {
-        const_cast<checkScore*>(this)->warnedAnchor_ = true;
-        Log::Warn("checkScore ", GetObject().Name(),
-                  ": no anchor (first child of the parent); hips not drawn");
-    }
+    if (!anchor)
+        Log::WarnOnce("checkScore ", GetObject().Name(),
+                      ": no anchor (first child of the parent); hips not drawn");
     return anchor;
 }
 

@@ -120,8 +120,7 @@ MainCamera* GameManager::Camera() const { return m_MainCamera ? m_MainCamera : M
 
 bool GameManager::Missing(const void* p, const char* what) {
     if (p) return false;
-    if (warned_.insert(what).second)
-        Log::Warn("GameManager on ", GetObject().Path(), ": no ", what, "; skipped");
+    Log::WarnOnce("GameManager on ", GetObject().Path(), ": no ", what, "; skipped");
     return true;
 }
 

@@ -490,7 +490,7 @@ float Level::Bar() const {
 }
 
 void Level::Warn(const std::string& what) {
-    if (warned_.insert(what).second) Log::Warn("Level ", GetObject().Name(), ": no ", what, "; skipped");
+    Log::WarnOnce("Level ", GetObject().Name(), ": no ", what, "; skipped");
 }
 
 }  // namespace ss
