@@ -14,6 +14,7 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/report_sections.h"
+#include "platform/core/show.h"
 #include "platform/core/statics.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -40,13 +41,6 @@ constexpr const char* kCageOnceKey = "CageOnce";
 constexpr const char* kJumpOnceKey = "JumpOnce";
 constexpr const char* kCageGiftPlacement = "cageGift";
 constexpr const char* kJumpGiftPlacement = "jumpGift";
-
-void Show(Object* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void Show(Component* c, bool on) {
-    if (c) c->GetObject().SetActive(on);
-}
 
 // A name text inside an input field is rewritten from the field every frame, so the field's own
 // text is set too.

@@ -15,6 +15,7 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/report_sections.h"
+#include "platform/core/show.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
 #include "platform/physics/rigid_body.h"
@@ -48,12 +49,6 @@ constexpr float kBonusTimerFull = 30;     // the bonus timer image is full at 30
 constexpr double kCountdownStep = 1.0;    // seconds of game time per countdown step
 constexpr const char* kOpponentPlayback = "RemoteAI";
 
-void Show(Object* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void Show(Component* c, bool on) {
-    if (c) c->GetObject().SetActive(on);
-}
 void Write(Text* t, std::string s) {
     if (t) t->text = std::move(s);
 }

@@ -14,6 +14,7 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/report_sections.h"
+#include "platform/core/show.h"
 #include "platform/core/statics.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -42,12 +43,6 @@ constexpr const char* kFree = "FREE";
 constexpr const char* kUnlocked = "Unlocked";
 constexpr int kMultiUnlockLevel = 8;  // opponent mode from stored level 9 on
 
-void Show(Object* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void Show(Component* c, bool on) {
-    if (c) c->GetObject().SetActive(on);
-}
 bool Showing(const Object* o) { return o && o->ActiveInHierarchy(); }
 bool Showing(const Component* c) { return c && c->GetObject().ActiveInHierarchy(); }
 void Write(Text* t, std::string s) {
