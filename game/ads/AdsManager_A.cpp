@@ -361,9 +361,7 @@ void AdsManager_A::RewardAction(const std::string& key) {
         PrefManager::SetJumpGift(1);
         if (!Missing(ui, "screen manager")) Show(ui->watchJump, false);
         Time::SetTimeScale(1);
-        CharacterManager* roster = CharacterManager::_instance;
-        Object* live = roster ? roster->m_TempCharacter : nullptr;
-        RagdollController* ragdoll = live ? live->GetComponent<RagdollController>() : nullptr;
+        RagdollController* ragdoll = CharacterManager::LivePlayer();
         if (!Missing(ragdoll, "live character for the jump gift")) ragdoll->ExtraJumpGift();
     } else if (key == "cageGift") {
         PrefManager::SetCageGift(1);

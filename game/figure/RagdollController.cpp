@@ -107,14 +107,12 @@ const std::vector<std::pair<std::string, int>> kStatusNames = {
 
 bool Saved(int level) { return PrefManager::GetLevel() == level; }
 
-RagdollController* LiveFigure() { return CharacterManager::LivePlayer(); }
-
 nlohmann::json ToJson(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 
 // The live figure in a headless run's report.
 [[maybe_unused]] const bool kFigureSection = [] {
     ReportSections::Add("figure", [](nlohmann::json& out) {
-        RagdollController* rc = LiveFigure();
+        RagdollController* rc = CharacterManager::LivePlayer();
         if (!rc) {
             out = nullptr;
             return;

@@ -51,8 +51,6 @@ void ShowName(Text* t, const std::string& name) {
         if (field->textComponent == t) field->SetTextWithoutNotify(name);
 }
 
-RagdollController* LiveRagdoll(CharacterManager* roster) { return roster ? roster->LiveRagdoll() : nullptr; }
-
 // What a tester of the flow wants to see in a headless run.
 [[maybe_unused]] const bool kFlowSection = [] {
     ReportSections::Add("flow", [](nlohmann::json& out) {
@@ -171,7 +169,7 @@ void GameManager::PlayButton() {
     // Play after a death starts from a fresh scene. The steps below still run on this one; the
     // reload is asked for last so it also holds when called outside a frame (applied at once).
     bool reload = false;
-    if (RagdollController* live = LiveRagdoll(roster); live && live->dead) {
+    if (RagdollController* live = CharacterManager::LivePlayer(); live && live->dead) {
         resGame = true;
         if (ui) Show(ui->sceneLoading, true);
         reload = true;
@@ -237,7 +235,7 @@ void GameManager::WatchedJump() {
         return;
     }
     // Without a figure in play there is nothing to give the jump to; the free gift is kept.
-    RagdollController* live = LiveRagdoll(Roster());
+    RagdollController* live = CharacterManager::LivePlayer();
     if (Missing(live, "live character for the jump gift")) return;
     live->ExtraJumpGift();
     Prefs::SetInt(kJumpOnceKey, 1);

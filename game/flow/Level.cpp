@@ -72,8 +72,6 @@ void PlaceMarker(Image* marker, float y) {
         rt->anchoredPosition = Vec2{0, y * kHudUnitsPerMetre};
 }
 
-RagdollController* LiveRagdoll() { return CharacterManager::LivePlayer(); }
-
 // The counters a tester of a level wants to see in a headless run.
 [[maybe_unused]] const bool kLevelSection = [] {
     ReportSections::Add("level", [](nlohmann::json& out) {
@@ -413,7 +411,7 @@ void Level::UpdateJump(float y) {
 
 void Level::CheckComplete() {
     if (won_ || !complete || Bar() < 1) return;
-    if (RagdollController* ragdoll = LiveRagdoll()) ragdoll->RagdollWin();
+    if (RagdollController* ragdoll = CharacterManager::LivePlayer()) ragdoll->RagdollWin();
     complete = false;
     Won();
 }
@@ -424,7 +422,7 @@ void Level::Won() {
         gm->win = true;
     else
         Warn("flow controller");
-    if (RagdollController* ragdoll = LiveRagdoll()) ragdoll->SetEnabled(false);
+    if (RagdollController* ragdoll = CharacterManager::LivePlayer()) ragdoll->SetEnabled(false);
     if (LevelManager* levels = LevelManager::_instance)
         levels->LevelCompleted();
     else
@@ -459,7 +457,7 @@ Routine Level::BossCounter() {
 // ---- helpers ----
 
 bool Level::HipsHeight(float& y) const {
-    RagdollController* ragdoll = LiveRagdoll();
+    RagdollController* ragdoll = CharacterManager::LivePlayer();
     if (!ragdoll || !ragdoll->m_Hips) return false;
     y = ragdoll->m_Hips->Position().y;
     return true;

@@ -81,16 +81,6 @@ void LogUnsetReferences(const Component& c) {
     if (!unset.empty()) Log::Info("UIManager on ", c.GetObject().Path(), ": not set in the scene: ", unset);
 }
 
-CharacterManager* Roster(const GameManager* gm) {
-    if (gm && gm->m_CharacterManager) return gm->m_CharacterManager;
-    return CharacterManager::_instance;
-}
-
-RagdollController* LiveRagdoll(const GameManager* gm) {
-    CharacterManager* roster = Roster(gm);
-    return roster ? roster->LiveRagdoll() : nullptr;
-}
-
 // The roster character in view in the menu (not necessarily the saved one).
 const CharacterMenuValues* CharacterInView() {
     CharacterManager* roster = CharacterManager::_instance;
@@ -329,7 +319,7 @@ void UIManager::OnStart() {
 }
 
 void UIManager::OnFrame() {
-    if (RagdollController* live = LiveRagdoll(m_GameManager))
+    if (RagdollController* live = CharacterManager::LivePlayer())
         Write(m_ScoreText, std::to_string(Truncated(live->m_ScoreAng)));
     if (const CharacterMenuValues* inView = CharacterInView())
         Write(priceText, "BUY : " + std::to_string(Truncated(inView->price)) + "  COIN");
@@ -542,7 +532,7 @@ void UIManager::FinishPanel() {
     Show(m_LeftButton, false);
     Show(m_MainPanel, true);
     Show(m_GamePanel, false);
-    RagdollController* live = LiveRagdoll(m_GameManager);
+    RagdollController* live = CharacterManager::LivePlayer();
     Write(m_ScoreTextFinish, std::to_string(live ? Truncated(live->m_ScoreAng) : 0));
     Show(m_ScoreTextFinish, true);
 }
