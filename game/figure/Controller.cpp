@@ -48,10 +48,7 @@ ss::CharacterManager* Controller::Roster() const {
     return CharacterManager ? CharacterManager : ss::CharacterManager::_instance;
 }
 
-RagdollController* Controller::Figure() const {
-    ss::CharacterManager* roster = Roster();
-    return roster ? roster->LiveRagdoll() : nullptr;
-}
+RagdollController* Controller::Figure() const { return ss::CharacterManager::LivePlayer(); }
 
 void Controller::OnPointerDown(const PointerEvent& e) {
     UIManager* ui = UIManager::_instance;

@@ -27,8 +27,7 @@ CharacterManager* CustomPos::Roster() const {
 }
 
 void CustomPos::Apply() {
-    CharacterManager* roster = Roster();
-    RagdollController* figure = roster ? roster->LiveRagdoll() : nullptr;
+    RagdollController* figure = CharacterManager::LivePlayer();
     if (!figure) {
         Log::WarnOnce("CustomPos: no live figure to pose");
         return;
@@ -58,7 +57,7 @@ void CustomPos::Pose1() {
     Label();
     CharacterManager* roster = Roster();
     if (!roster || !roster->m_TempCharacter) return;
-    if (auto* figure = roster->LiveRagdoll()) figure->m_Press = true;
+    if (auto* figure = CharacterManager::LivePlayer()) figure->m_Press = true;
     roster->Turn(true);
 }
 
@@ -68,7 +67,7 @@ void CustomPos::Pose2() {
     Label();
     CharacterManager* roster = Roster();
     if (!roster || !roster->m_TempCharacter) return;
-    if (auto* figure = roster->LiveRagdoll()) figure->m_Press = true;
+    if (auto* figure = CharacterManager::LivePlayer()) figure->m_Press = true;
     roster->Turn(true);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/report_sections.h"
 #include "platform/core/routine.h"
+#include "platform/core/show.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
@@ -104,21 +105,14 @@ const std::vector<std::pair<std::string, int>> kStatusNames = {
     {"turn", 5},     {"up", 6},        {"airwalk", 7},   {"grab_tuck", 8}, {"leg_grab_tuck", 9},
     {"relaxed", 10}, {"tuck", 11},     {"fallup", 12},   {"pos6", 13},     {"pos7", 14}};
 
-void ShowAll(const std::vector<Object*>& objects, bool on) {
-    for (Object* o : objects)
-        if (o) o->SetActive(on);
-}
-
 bool Saved(int level) { return PrefManager::GetLevel() == level; }
-
-RagdollController* LiveFigure() { return CharacterManager::LivePlayer(); }
 
 nlohmann::json ToJson(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 
 // The live figure in a headless run's report.
 [[maybe_unused]] const bool kFigureSection = [] {
     ReportSections::Add("figure", [](nlohmann::json& out) {
-        RagdollController* rc = LiveFigure();
+        RagdollController* rc = CharacterManager::LivePlayer();
         if (!rc) {
             out = nullptr;
             return;
@@ -474,14 +468,14 @@ void RagdollController::RagdollFree() {
 void RagdollController::RagdollWin() { RagdollFree(); }
 
 void RagdollController::ExtraJumpGift() {
-    ShowAll(jumpGifts, true);
+    Show(jumpGifts, true);
     tempForce = kGiftBaseForce;
     StartRoutine(giftHide());
 }
 
 Routine RagdollController::giftHide() {
     co_await WaitGameSeconds(kGiftShowGameSeconds);
-    ShowAll(jumpGifts, false);
+    Show(jumpGifts, false);
 }
 
 void RagdollController::JumpPool() { StartJump(); }
