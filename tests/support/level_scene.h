@@ -33,6 +33,8 @@ struct LevelSceneParts {
     bool controllerEnabled = false;  // the stand-in figure's controller
 };
 
+// The one level stands at index 0 (the tutorial) and 1, so a test plays it either way by the
+// stored "level".
 inline std::string LevelSceneJson(const LevelSceneParts& p) {
     auto label = [](const char* name) {
         return std::string(R"({"name": ")") + name +
@@ -75,7 +77,7 @@ inline std::string LevelSceneJson(const LevelSceneParts& p) {
       {"name": "WatchJump", "active": false}, {"name": "WatchCave", "active": false},
       {"name": "Lost", "active": false},
       {"name": "PhotoFrame", "active": false, "children": [{"name": "Photo", "active": false}]}]},
-    {"name": "Levels", "components": [{"type": "LevelManager", "m_Levels": ["Levels/Level0"],
+    {"name": "Levels", "components": [{"type": "LevelManager", "m_Levels": ["Levels/Level0", "Levels/Level0"],
         "m_Trambolins": ["Levels/T0"]}],
      "children": [
       {"name": "T0"},
