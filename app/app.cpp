@@ -60,7 +60,7 @@ int RunApp(int argc, char** argv) {
         return 2;
     }
     Options opts = *parsed;
-    Log::SetLevel(opts.verbose ? LogLevel::Debug : LogLevel::Info);
+    Log::SetLevel(opts.logLevel);
 
     std::string contentDir =
         opts.contentDir.empty() ? std::string(SS_SOURCE_DIR) + "/content" : opts.contentDir;
@@ -86,7 +86,7 @@ int RunApp(int argc, char** argv) {
     if (!opts.headless && !hasDisplay) {
         if (opts.windowRequested) return Usage("--window needs a display");
         if (wantsScreenshot) return Usage("--screenshot needs a display");
-        Log::Info("no display: running headless for ", opts.seconds, " s");
+        Log::Warn("no display: running headless for ", opts.seconds, " s");
         opts.headless = true;
     }
     // The window comes before the World so its GL context outlives the renderer the World owns.
@@ -102,7 +102,7 @@ int RunApp(int argc, char** argv) {
                 std::fprintf(stderr, "somersault: cannot open a window\n");
                 return 1;
             }
-            Log::Info("no window could be opened: running headless for ", opts.seconds, " s");
+            Log::Warn("no window could be opened: running headless for ", opts.seconds, " s");
             opts.headless = true;
         }
     }
