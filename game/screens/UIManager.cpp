@@ -19,6 +19,8 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
+#include "platform/math/mathf.h"
+#include "platform/prefs/pref_batch.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -454,7 +456,8 @@ void UIManager::BuyRow(const UpgradeRow& row) {
     const int p = row.prices[static_cast<size_t>(u)];
     const int money = PrefManager::GetMoney();
     if (money < p) return;
-    PrefManager::SetMoney(money - p);
+    PrefBatch purchase;  // the price and the upgrade are saved together
+    PrefManager::SetMoney(SaturatingAdd(money, -static_cast<int64_t>(p)));
     row.setLevel(u + 1);
     CheckUpgrades();
 }
@@ -478,7 +481,7 @@ void UIManager::FinalPanelShow() {
     Invoke("WaitDo", kX5RevealSeconds);
 
     // After the fifth level of a stage the bar is full rather than empty.
-    const int ofStage = (L + 1) % kLevelsPerStage;
+    const int ofStage = static_cast<int>((static_cast<int64_t>(L) + 1) % kLevelsPerStage);
     Fill(levelBar, ofStage == 0 ? 1.0f : static_cast<float>(ofStage) * kStageStep);
     Write(levelfirst, std::to_string(L / kLevelsPerStage + 1));
     Write(levellast, std::to_string(L / kLevelsPerStage + 2));
