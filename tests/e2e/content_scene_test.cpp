@@ -375,8 +375,8 @@ TEST_F(ContentScene, PlayStartsTheTutorialOnTheTrampolineAndEveryEndScreenCanBeU
     ui.finalPanel->SetActive(false);
     ui.lostPanel->SetActive(true);
     ui.FinishPanel();
-    t.RunFrames(1);
-    EXPECT_TRUE(Showing("Canvas/MainPanel/FinishScore"));
+    t.RunFor(1.3);
+    EXPECT_TRUE(Showing("Canvas/LostPanel/Card/ScoreWell/FinishScore"));
     for (const char* path : {"Canvas/LostPanel/Card/Restart", "Canvas/LostPanel/Card/Menu"})
         ExpectPressable(path);
 }
