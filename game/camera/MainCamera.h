@@ -46,8 +46,6 @@ class MainCamera : public Behaviour {
     void OnDestroy() override;
 
  private:
-    bool warnedNoFigure_ = false;
-    bool warnedNoCamera_ = false;
     float shakeLeft_ = 0;      // real seconds
     float shakeAmount_ = 0;    // metres at the start of the running shake
     Vec3 steady_;              // where the easing left the camera, before the shake's offset
