@@ -478,6 +478,7 @@ void UIManager::FinalPanelShow() {
     }
     if (finalX5Button) finalX5Button->GetTransform().SetLocalScale(Vec3::Zero());
     Show(finalPanel, true);
+    ShowCoins(PrefManager::GetMoney());
     Invoke("WaitDo", kX5RevealSeconds);
 
     // After the fifth level of a stage the bar is full rather than empty.
@@ -538,6 +539,8 @@ void UIManager::FinishPanel() {
     RagdollController* live = CharacterManager::LivePlayer();
     Write(m_ScoreTextFinish, std::to_string(live ? Truncated(live->m_ScoreAng) : 0));
     Show(m_ScoreTextFinish, true);
+    // The coins the run's flips paid are in the store already; the menu's badge says so.
+    ShowCoins(PrefManager::GetMoney());
 }
 
 void UIManager::ResetButton() {
