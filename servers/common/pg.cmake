@@ -1,6 +1,7 @@
 # PostgreSQL for the servers: connections, pool, transactions, migrations, health (libpq).
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 add_library(somersault_pg STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/db_target.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pg_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pg_health.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pg_migrations.cpp
