@@ -6,6 +6,7 @@ add_library(somersault_pg STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pg_health.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pg_migrations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pg_pool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pg_rate_limiter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pg_result.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pg_transaction.cpp)
 target_include_directories(somersault_pg PUBLIC ${CMAKE_SOURCE_DIR})
