@@ -1,6 +1,6 @@
 #include "servers/common/db_target.h"
 
-namespace ss {
+namespace ss::server {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::string RedactDbUrl(const std::string& url) {
     return out;
 }
 
-}  // namespace ss
+}  // namespace ss::server

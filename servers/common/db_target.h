@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace ss {
+namespace ss::server {
 
 struct DbTarget {
     enum class Kind { Sqlite, Postgres };
@@ -26,4 +26,4 @@ std::optional<DbTarget> ParseDbTarget(const std::string& text, std::string* why)
 // A PostgreSQL URL with its password (user:password@ or password=…) hidden.
 std::string RedactDbUrl(const std::string& url);
 
-}  // namespace ss
+}  // namespace ss::server

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-namespace ss {
+namespace ss::server {
 
 namespace {
 
@@ -119,4 +119,4 @@ PgResult PgConnection::Note(PgResult result) {
     return result;
 }
 
-}  // namespace ss
+}  // namespace ss::server

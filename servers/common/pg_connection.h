@@ -19,7 +19,7 @@
 
 struct pg_conn;
 
-namespace ss {
+namespace ss::server {
 
 class PgConnection {
  public:
@@ -62,4 +62,4 @@ class PgConnection {
     std::string lastError_;
 };
 
-}  // namespace ss
+}  // namespace ss::server

@@ -1,6 +1,6 @@
 #include "servers/common/pg_health.h"
 
-namespace ss {
+namespace ss::server {
 
 bool PgHealth::Check(std::string* why) {
     std::lock_guard lock(mutex_);
@@ -15,4 +15,4 @@ bool PgHealth::Check(std::string* why) {
     return false;
 }
 
-}  // namespace ss
+}  // namespace ss::server

@@ -8,7 +8,7 @@
 
 #include "servers/common/pg_connection.h"
 
-namespace ss {
+namespace ss::server {
 
 class PgHealth {
  public:
@@ -22,4 +22,4 @@ class PgHealth {
     PgConnection conn_;
 };
 
-}  // namespace ss
+}  // namespace ss::server

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-namespace ss {
+namespace ss::server {
 
 namespace {
 
@@ -63,4 +63,4 @@ PgSchemaResult ApplyPgMigrations(PgConnection& conn, const std::string& componen
     return result;
 }
 
-}  // namespace ss
+}  // namespace ss::server

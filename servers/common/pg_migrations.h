@@ -16,7 +16,7 @@
 
 #include "servers/common/pg_connection.h"
 
-namespace ss {
+namespace ss::server {
 
 struct PgMigration {
     int version;      // 1, 2, 3 ... with no gaps
@@ -33,4 +33,4 @@ struct PgSchemaResult {
 PgSchemaResult ApplyPgMigrations(PgConnection& conn, const std::string& component,
                                  std::span<const PgMigration> migrations);
 
-}  // namespace ss
+}  // namespace ss::server

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ss {
+namespace ss::server {
 
 class PgParam {
  public:
@@ -26,4 +26,4 @@ class PgParam {
     bool null_ = false;
 };
 
-}  // namespace ss
+}  // namespace ss::server

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace ss {
+namespace ss::server {
 
 PgPool::Lease::Lease(Lease&& other) noexcept
     : pool_(std::exchange(other.pool_, nullptr)), conn_(std::move(other.conn_)) {}
@@ -68,4 +68,4 @@ void PgPool::GiveBack(std::unique_ptr<PgConnection> conn) {
     freed_.notify_one();
 }
 
-}  // namespace ss
+}  // namespace ss::server

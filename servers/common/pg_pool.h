@@ -18,7 +18,7 @@
 
 #include "servers/common/pg_connection.h"
 
-namespace ss {
+namespace ss::server {
 
 class PgPool {
  public:
@@ -69,4 +69,4 @@ class PgPool {
     int created_ = 0;
 };
 
-}  // namespace ss
+}  // namespace ss::server

@@ -4,7 +4,7 @@
 
 #include "servers/common/pg_transaction.h"
 
-namespace ss {
+namespace ss::server {
 
 namespace {
 
@@ -86,4 +86,4 @@ void PgRateLimiter::SweepNowAndThen() {
     });
 }
 
-}  // namespace ss
+}  // namespace ss::server

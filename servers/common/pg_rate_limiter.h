@@ -18,7 +18,7 @@
 #include "servers/common/pg_migrations.h"
 #include "servers/common/pg_pool.h"
 
-namespace ss {
+namespace ss::server {
 
 class PgRateLimiter {
  public:
@@ -41,4 +41,4 @@ class PgRateLimiter {
     std::atomic<int64_t> nextSweep_{0};  // steady-clock seconds
 };
 
-}  // namespace ss
+}  // namespace ss::server

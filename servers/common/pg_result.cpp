@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace ss {
+namespace ss::server {
 
 PgResult::PgResult(pg_result* result) : result_(result) {}
 
@@ -72,4 +72,4 @@ std::string PgResult::Error() const {
     return m;
 }
 
-}  // namespace ss
+}  // namespace ss::server

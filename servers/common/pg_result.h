@@ -6,7 +6,7 @@
 
 struct pg_result;
 
-namespace ss {
+namespace ss::server {
 
 class PgResult {
  public:
@@ -38,4 +38,4 @@ class PgResult {
     pg_result* result_ = nullptr;
 };
 
-}  // namespace ss
+}  // namespace ss::server

@@ -4,7 +4,7 @@
 #include <random>
 #include <thread>
 
-namespace ss {
+namespace ss::server {
 
 namespace {
 
@@ -85,4 +85,4 @@ PgRunResult RunPgRead(PgPool& pool, const std::function<bool(PgConnection&)>& bo
     return result;
 }
 
-}  // namespace ss
+}  // namespace ss::server

@@ -7,7 +7,7 @@
 
 #include "servers/common/pg_pool.h"
 
-namespace ss {
+namespace ss::server {
 
 enum class PgOutcome {
     Done,       // committed (or, for a read, answered)
@@ -33,4 +33,4 @@ PgRunResult RunPgTransaction(PgPool& pool, const std::function<bool(PgConnection
 // on a fresh connection when the link broke under it.
 PgRunResult RunPgRead(PgPool& pool, const std::function<bool(PgConnection&)>& body);
 
-}  // namespace ss
+}  // namespace ss::server

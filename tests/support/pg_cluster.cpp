@@ -129,7 +129,7 @@ PgTestDatabase::PgTestDatabase(PgCluster& cluster) : cluster_(cluster) {
     static std::atomic<int> counter{0};
     name_ = "test_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
     url_ = cluster_.UrlOf(name_);
-    PgConnection admin(cluster_.Url());
+    server::PgConnection admin(cluster_.Url());
     std::string why;
     if (!admin.Connect(&why)) {
         error_ = "cannot reach PostgreSQL at the test cluster: " + why;
@@ -141,7 +141,7 @@ PgTestDatabase::PgTestDatabase(PgCluster& cluster) : cluster_(cluster) {
 
 PgTestDatabase::~PgTestDatabase() {
     if (name_.empty() || !cluster_.Ok()) return;
-    PgConnection admin(cluster_.Url());
+    server::PgConnection admin(cluster_.Url());
     std::string why;
     if (admin.Connect(&why)) admin.Run("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ss {
+namespace ss::server {
 namespace {
 
 TEST(DbTarget, ReadsBothKindsAndRefusesTheRest) {
@@ -58,4 +58,4 @@ TEST(DbTarget, HidesThePasswordWhereverTheUrlCarriesIt) {
 }
 
 }  // namespace
-}  // namespace ss
+}  // namespace ss::server

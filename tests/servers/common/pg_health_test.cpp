@@ -9,7 +9,7 @@
 #include "servers/common/pg_transaction.h"
 #include "tests/support/pg_cluster.h"
 
-namespace ss {
+namespace ss::server {
 namespace {
 
 using namespace std::chrono_literals;
@@ -74,4 +74,4 @@ TEST(PgCluster, AClusterThatCannotStartSaysWhy) {
 }
 
 }  // namespace
-}  // namespace ss
+}  // namespace ss::server

@@ -8,7 +8,7 @@
 
 #include "tests/support/pg_cluster.h"
 
-namespace ss {
+namespace ss::server {
 namespace {
 
 const PgMigration kThree[] = {
@@ -119,4 +119,4 @@ TEST_F(PgMigrations, EachServerKeepsItsOwnVersionInOneDatabase) {
 }
 
 }  // namespace
-}  // namespace ss
+}  // namespace ss::server

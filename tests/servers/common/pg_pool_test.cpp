@@ -9,7 +9,7 @@
 
 #include "tests/support/pg_cluster.h"
 
-namespace ss {
+namespace ss::server {
 namespace {
 
 using namespace std::chrono_literals;
@@ -125,4 +125,4 @@ TEST(PgPool, AFailedStatementLeavesTheConnectionUsable) {
 }
 
 }  // namespace
-}  // namespace ss
+}  // namespace ss::server

@@ -9,7 +9,7 @@
 
 #include "tests/support/pg_cluster.h"
 
-namespace ss {
+namespace ss::server {
 namespace {
 
 class PgRateLimits : public ::testing::Test {
@@ -105,4 +105,4 @@ TEST_F(PgRateLimits, FullBucketsAreSweptAway) {
 }
 
 }  // namespace
-}  // namespace ss
+}  // namespace ss::server

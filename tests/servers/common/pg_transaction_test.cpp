@@ -9,7 +9,7 @@
 
 #include "tests/support/pg_cluster.h"
 
-namespace ss {
+namespace ss::server {
 namespace {
 
 using namespace std::chrono_literals;
@@ -169,4 +169,4 @@ TEST_F(PgTransaction, AReadIsAskedAgainAfterTheLinkBroke) {
 }
 
 }  // namespace
-}  // namespace ss
+}  // namespace ss::server
