@@ -480,7 +480,7 @@ Routine RagdollController::giftHide() {
 
 void RagdollController::JumpPool() { StartJump(); }
 
-int RagdollController::GetScore() const { return static_cast<int>(m_ScoreAng); }
+int RagdollController::GetScore() const { return Truncated(m_ScoreAng); }
 float RagdollController::GetScoreCombo() const { return m_ScoreAngCombo; }
 
 // ---------------------------------------------------------------- guided final jump

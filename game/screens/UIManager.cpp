@@ -1,6 +1,5 @@
 #include "game/screens/UIManager.h"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "game/ads/EventVariables.h"
@@ -58,13 +57,6 @@ void Tint(Image* i, Color c) {
 }
 void Fill(Image* i, float amount) {
     if (i) i->SetFillAmount(amount);
-}
-
-// A whole number from a float the way the score texts want it ("0.#" of a truncated value).
-// Anything that is not a finite number in int range shows as 0 rather than wrapping.
-int Truncated(double v) {
-    if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0) return 0;
-    return static_cast<int>(std::trunc(v));
 }
 
 // Scene-set references the scene left empty, named once at creation; afterwards the manager
