@@ -36,7 +36,6 @@ uint64_t WindowedRunner::Run() {
         world_.Frame(dt);
         ++frames;
         input.FollowFocus();
-        if (Input::GetKeyDown("F3")) render.Overlay().Toggle();
 
         // The frame just drawn is still in the back buffer: read it before it is shown.
         if (screenshot && Time::RealTime() >= options_.screenshotAt) {

@@ -536,7 +536,7 @@ void RagdollController::CountFlips() {
         waitCounterOnce = false;
         m_TempScoreAng += 1;
         m_TempScoreAngCombo += 1;
-        const int money = PrefManager::GetMoney() + kCoinsPerFlip;
+        const int money = SaturatingAdd(PrefManager::GetMoney(), kCoinsPerFlip);
         PrefManager::SetMoney(money);
         if (UIManager* ui = UIManager::_instance; ui && ui->totalMoneyGame)
             ui->totalMoneyGame->text = std::to_string(money);

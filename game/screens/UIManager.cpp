@@ -19,6 +19,7 @@
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/math/mathf.h"
+#include "platform/prefs/pref_batch.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -430,7 +431,8 @@ void UIManager::BuyRow(const UpgradeRow& row) {
     const int p = row.prices[static_cast<size_t>(u)];
     const int money = PrefManager::GetMoney();
     if (money < p) return;
-    PrefManager::SetMoney(money - p);
+    PrefBatch purchase;  // the price and the upgrade are saved together
+    PrefManager::SetMoney(SaturatingAdd(money, -static_cast<int64_t>(p)));
     row.setLevel(u + 1);
     CheckUpgrades();
 }
@@ -451,10 +453,11 @@ void UIManager::FinalPanelShow() {
     }
     if (finalX5Button) finalX5Button->GetTransform().SetLocalScale(Vec3::Zero());
     Show(finalPanel, true);
+    ShowCoins(PrefManager::GetMoney());
     Invoke("WaitDo", kX5RevealSeconds);
 
     // After the fifth level of a stage the bar is full rather than empty.
-    const int ofStage = (L + 1) % kLevelsPerStage;
+    const int ofStage = static_cast<int>((static_cast<int64_t>(L) + 1) % kLevelsPerStage);
     Fill(levelBar, ofStage == 0 ? 1.0f : static_cast<float>(ofStage) * kStageStep);
     Write(levelfirst, std::to_string(L / kLevelsPerStage + 1));
     Write(levellast, std::to_string(L / kLevelsPerStage + 2));
@@ -511,6 +514,8 @@ void UIManager::FinishPanel() {
     RagdollController* live = CharacterManager::LivePlayer();
     Write(m_ScoreTextFinish, std::to_string(live ? Truncated(live->m_ScoreAng) : 0));
     Show(m_ScoreTextFinish, true);
+    // The coins the run's flips paid are in the store already; the menu's badge says so.
+    ShowCoins(PrefManager::GetMoney());
 }
 
 void UIManager::ResetButton() {

@@ -166,3 +166,22 @@ TEST(Truncated, TowardsZeroAndZeroForWhatNoIntHolds) {
 
 }  // namespace
 }  // namespace ss
+
+namespace ss {
+namespace {
+
+TEST(Mathf, SaturatingAddStopsAtTheEndsOfThe32BitRange) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const struct {
+        int32_t a;
+        int64_t b;
+        int32_t sum;
+    } cases[] = {{2000, 5, 2005},      {kMax - 4, 5, kMax},     {kMax, 5, kMax},
+                 {kMin + 1, -5, kMin}, {kMin, kMax, -1},        {0, INT64_MAX, kMax},
+                 {0, INT64_MIN, kMin}, {kMax, INT64_MIN, kMin}, {-10, 4, -6}};
+    for (const auto& c : cases) EXPECT_EQ(SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+}
+
+}  // namespace
+}  // namespace ss
