@@ -17,6 +17,7 @@
 #include "platform/core/show.h"
 #include "platform/core/statics.h"
 #include "platform/core/time.h"
+#include "platform/core/utf8.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
@@ -212,7 +213,8 @@ void GameManager::BackMenu() {
 void GameManager::SetNamePLayer() {
     UIManager* ui = Ui();
     if (Missing(ui, "screen manager") || Missing(ui->playerName, "name field")) return;
-    const std::string& typed = ui->playerName->text;
+    // The name is shown, uploaded and reported: only well-formed UTF-8 is kept.
+    const std::string typed = ValidUtf8(ui->playerName->text);
     if (!typed.empty()) PrefManager::SetPlayerName(typed);
 }
 

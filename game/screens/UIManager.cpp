@@ -1,6 +1,5 @@
 #include "game/screens/UIManager.h"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "game/ads/EventVariables.h"
@@ -19,6 +18,8 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
+#include "platform/math/mathf.h"
+#include "platform/prefs/pref_batch.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -56,13 +57,6 @@ void Tint(Image* i, Color c) {
 }
 void Fill(Image* i, float amount) {
     if (i) i->SetFillAmount(amount);
-}
-
-// A whole number from a float the way the score texts want it ("0.#" of a truncated value).
-// Anything that is not a finite number in int range shows as 0 rather than wrapping.
-int Truncated(double v) {
-    if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0) return 0;
-    return static_cast<int>(std::trunc(v));
 }
 
 // Scene-set references the scene left empty, named once at creation; afterwards the manager
@@ -455,7 +449,8 @@ void UIManager::BuyRow(const UpgradeRow& row) {
     const int p = row.prices[static_cast<size_t>(u)];
     const int money = PrefManager::GetMoney();
     if (money < p) return;
-    PrefManager::SetMoney(money - p);
+    PrefBatch purchase;  // the price and the upgrade are saved together
+    PrefManager::SetMoney(SaturatingAdd(money, -static_cast<int64_t>(p)));
     row.setLevel(u + 1);
     CheckUpgrades();
 }
@@ -480,7 +475,7 @@ void UIManager::FinalPanelShow() {
     Invoke("WaitDo", kX5RevealSeconds);
 
     // After the fifth level of a stage the bar is full rather than empty.
-    const int ofStage = (L + 1) % kLevelsPerStage;
+    const int ofStage = static_cast<int>((static_cast<int64_t>(L) + 1) % kLevelsPerStage);
     Fill(levelBar, ofStage == 0 ? 1.0f : static_cast<float>(ofStage) * kStageStep);
     Write(levelfirst, std::to_string(L / kLevelsPerStage + 1));
     Write(levellast, std::to_string(L / kLevelsPerStage + 2));

@@ -1,6 +1,7 @@
 #include "platform/core/field_types.h"
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/load_context.h"
@@ -110,7 +111,9 @@ namespace {
 float ReadFloat(const json& v, LoadContext& ctx) {
     if (!v.is_number()) ctx.Fail("expected a number");
     double d = v.get<double>();
-    if (!std::isfinite(d)) ctx.Fail("expected a finite number");
+    // A double past the float range would turn into an infinity on the way in.
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        ctx.Fail("expected a finite number within the float range");
     return static_cast<float>(d);
 }
 
