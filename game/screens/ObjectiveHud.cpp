@@ -25,7 +25,8 @@ int Tenths(float metres) {
     return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1e6f, 1e6f)) : 0;
 }
 
-void Show(Object* o, bool on) {
+// Only a real change switches the object (and replays its entrance).
+void Switch(Object* o, bool on) {
     if (o && o->ActiveSelf() != on) o->SetActive(on);
 }
 }  // namespace
@@ -56,9 +57,9 @@ void ObjectiveHud::OnAfterFrame() {
         if (m.jump && m.jumpCountRt > m.jumpCount)
             if (UIManager* ui = UIManager::_instance; ui && ui->jumpCountTextRT)
                 ui->jumpCountTextRT->text = std::to_string(m.jumpCount) + "x";
-        for (Object* o : scoreObjects) Show(o, m.comboflip);
+        for (Object* o : scoreObjects) Switch(o, m.comboflip);
     } else {
-        for (Object* o : scoreObjects) Show(o, false);
+        for (Object* o : scoreObjects) Switch(o, false);
     }
     Layout();
 }

@@ -381,6 +381,28 @@ TEST_F(ContentScene, PlayStartsTheTutorialOnTheTrampolineAndEveryEndScreenCanBeU
         ExpectPressable(path);
 }
 
+// The gift trampoline offer keeps its countdown, and after a moment a "No thanks" ends it as the
+// countdown's end would: the offer goes, play's panel is back and the countdown stops.
+TEST_F(ContentScene, TheGiftOfferCanBeDeclinedAfterAMoment) {
+    Load();
+    Click("Canvas/MainPanel/Play");
+    UIManager& ui = *UIManager::_instance;
+    PrefManager::SetLevel(3);
+    ui.FinalPanelShow();
+    t.RunFrames(1);
+    ASSERT_TRUE(Showing("Canvas/GiftPanel"));
+    EXPECT_FALSE(Showing("Canvas/GiftPanel/Card/NoThanks"));
+    t.RunFor(2.6);
+    EXPECT_TRUE(Showing("Canvas/GiftPanel"));
+    EXPECT_EQ("00:13", ui.GiftCounter->text);
+    Click("Canvas/GiftPanel/Card/NoThanks");
+    EXPECT_FALSE(Showing("Canvas/GiftPanel"));
+    EXPECT_TRUE(Showing("Canvas/GamePanel"));
+    EXPECT_EQ(1.0f, Time::TimeScale());
+    t.RunFor(2);
+    EXPECT_EQ("00:13", ui.GiftCounter->text) << "the countdown ended with the offer";
+}
+
 // ---------------------------------------------------------------- the game executable
 
 using test::GameRun;
