@@ -22,6 +22,7 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
+#include "platform/net/http_client.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/sdk_services.h"
@@ -127,6 +128,8 @@ int RunApp(int argc, char** argv) {
             render.Init();
             render.SetViewport(window->Width(), window->Height());
             if (!opts.mute) world.GetSystem<AudioSystem>().OpenDevice();
+            // Real time runs on in the window: the frames poll the network and never wait on it.
+            world.GetSystem<HttpClient>().SetWaitForTransfers(false);
             world.LoadScene(0);
             WindowedRunner runner(*window, world, opts, std::move(script));
             frames = runner.Run();

@@ -54,8 +54,7 @@ void MainCamera::FinishTarget() {}
 void MainCamera::OnAfterFrame() {
     if (!m_targetTransform) return;
     if (!m_MainCamera) {
-        if (!warnedNoCamera_) Log::Warn("MainCamera: no camera to move");
-        warnedNoCamera_ = true;
+        Log::WarnOnce("MainCamera: no camera to move");
         return;
     }
     Transform& cam = m_MainCamera->GetTransform();
@@ -70,9 +69,8 @@ void MainCamera::OnAfterFrame() {
             const float h = hips->GetTransform().Position().y;
             if (h >= followHeight) goal.x -= h;
             goal.z = hips->Position().z;
-        } else if (!warnedNoFigure_) {
-            warnedNoFigure_ = true;
-            Log::Warn("MainCamera: game view without a live figure; holding the viewpoint's depth");
+        } else {
+            Log::WarnOnce("MainCamera: game view without a live figure; holding the viewpoint's depth");
         }
     }
     cam.SetPosition(Lerp(cam.Position(), goal, t));

@@ -36,8 +36,6 @@ class MainCamera : public Behaviour {
     void OnDestroy() override;
 
  private:
-    bool warnedNoFigure_ = false;
-    bool warnedNoCamera_ = false;
 };
 
 }  // namespace ss

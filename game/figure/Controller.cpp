@@ -48,10 +48,7 @@ ss::CharacterManager* Controller::Roster() const {
     return CharacterManager ? CharacterManager : ss::CharacterManager::_instance;
 }
 
-RagdollController* Controller::Figure() const {
-    ss::CharacterManager* roster = Roster();
-    return roster ? roster->LiveRagdoll() : nullptr;
-}
+RagdollController* Controller::Figure() const { return ss::CharacterManager::LivePlayer(); }
 
 void Controller::OnPointerDown(const PointerEvent& e) {
     UIManager* ui = UIManager::_instance;
@@ -139,8 +136,7 @@ void Controller::OnAfterFrame() {
         return;
     }
     if (!ui) {
-        if (!warnedNoScreens_) Log::Warn("Controller: no screen manager for the tutorial");
-        warnedNoScreens_ = true;
+        Log::WarnOnce("Controller: no screen manager for the tutorial");
         return;
     }
     if (timer < 0 && !Showing(ui->finalPanel)) {

@@ -15,6 +15,7 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/report_sections.h"
+#include "platform/core/show.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
 #include "platform/physics/rigid_body.h"
@@ -48,12 +49,6 @@ constexpr float kBonusTimerFull = 30;     // the bonus timer image is full at 30
 constexpr double kCountdownStep = 1.0;    // seconds of game time per countdown step
 constexpr const char* kOpponentPlayback = "RemoteAI";
 
-void Show(Object* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void Show(Component* c, bool on) {
-    if (c) c->GetObject().SetActive(on);
-}
 void Write(Text* t, std::string s) {
     if (t) t->text = std::move(s);
 }
@@ -76,8 +71,6 @@ void PlaceMarker(Image* marker, float y) {
     if (RectTransform* rt = marker->GetObject().GetComponent<RectTransform>())
         rt->anchoredPosition = Vec2{0, y * kHudUnitsPerMetre};
 }
-
-RagdollController* LiveRagdoll() { return CharacterManager::LivePlayer(); }
 
 // The counters a tester of a level wants to see in a headless run.
 [[maybe_unused]] const bool kLevelSection = [] {
@@ -418,7 +411,7 @@ void Level::UpdateJump(float y) {
 
 void Level::CheckComplete() {
     if (won_ || !complete || Bar() < 1) return;
-    if (RagdollController* ragdoll = LiveRagdoll()) ragdoll->RagdollWin();
+    if (RagdollController* ragdoll = CharacterManager::LivePlayer()) ragdoll->RagdollWin();
     complete = false;
     Won();
 }
@@ -429,7 +422,7 @@ void Level::Won() {
         gm->win = true;
     else
         Warn("flow controller");
-    if (RagdollController* ragdoll = LiveRagdoll()) ragdoll->SetEnabled(false);
+    if (RagdollController* ragdoll = CharacterManager::LivePlayer()) ragdoll->SetEnabled(false);
     if (LevelManager* levels = LevelManager::_instance)
         levels->LevelCompleted();
     else
@@ -464,7 +457,7 @@ Routine Level::BossCounter() {
 // ---- helpers ----
 
 bool Level::HipsHeight(float& y) const {
-    RagdollController* ragdoll = LiveRagdoll();
+    RagdollController* ragdoll = CharacterManager::LivePlayer();
     if (!ragdoll || !ragdoll->m_Hips) return false;
     y = ragdoll->m_Hips->Position().y;
     return true;
@@ -490,7 +483,7 @@ float Level::Bar() const {
 }
 
 void Level::Warn(const std::string& what) {
-    if (warned_.insert(what).second) Log::Warn("Level ", GetObject().Name(), ": no ", what, "; skipped");
+    Log::WarnOnce("Level ", GetObject().Name(), ": no ", what, "; skipped");
 }
 
 }  // namespace ss

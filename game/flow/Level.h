@@ -9,7 +9,6 @@
 // (flip, combo flip, height, bounces, pose targets, collect), so the last set one decides.
 // Heights are the live figure's hips world y. Countdowns and delayed calls run in game time, so
 // a time scale of 0 pauses them. Main thread only.
-#include <set>
 #include <string>
 #include <vector>
 
@@ -132,7 +131,6 @@ class Level : public Behaviour {
     bool complete = false;     // completion is armed
     bool won_ = false;         // the level was won: by the bar or by a countdown, only once
     float fill_ = 0;           // the bar's fill, kept here too for a scene without a bar
-    std::set<std::string> warned_;
 };
 
 }  // namespace ss

@@ -9,6 +9,7 @@
 #include "platform/core/data_check.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "platform/core/show.h"
 #include "platform/core/statics.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
@@ -39,9 +40,6 @@ Object* At(const std::vector<Object*>& list, int index) {
     return list[static_cast<size_t>(Wrap(index, list.size()))];
 }
 
-void Show(Object* o, bool on) {
-    if (o) o->SetActive(on);
-}
 }  // namespace
 
 void ResetLevelManagerStatics() {

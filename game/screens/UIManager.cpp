@@ -14,6 +14,7 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/report_sections.h"
+#include "platform/core/show.h"
 #include "platform/core/statics.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -42,12 +43,6 @@ constexpr const char* kFree = "FREE";
 constexpr const char* kUnlocked = "Unlocked";
 constexpr int kMultiUnlockLevel = 8;  // opponent mode from stored level 9 on
 
-void Show(Object* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void Show(Component* c, bool on) {
-    if (c) c->GetObject().SetActive(on);
-}
 bool Showing(const Object* o) { return o && o->ActiveInHierarchy(); }
 bool Showing(const Component* c) { return c && c->GetObject().ActiveInHierarchy(); }
 void Write(Text* t, std::string s) {
@@ -84,16 +79,6 @@ void LogUnsetReferences(const Component& c) {
         if (value.is_null()) unset += (unset.empty() ? "" : ", ") + f.name;
     });
     if (!unset.empty()) Log::Info("UIManager on ", c.GetObject().Path(), ": not set in the scene: ", unset);
-}
-
-CharacterManager* Roster(const GameManager* gm) {
-    if (gm && gm->m_CharacterManager) return gm->m_CharacterManager;
-    return CharacterManager::_instance;
-}
-
-RagdollController* LiveRagdoll(const GameManager* gm) {
-    CharacterManager* roster = Roster(gm);
-    return roster ? roster->LiveRagdoll() : nullptr;
 }
 
 // The roster character in view in the menu (not necessarily the saved one).
@@ -334,7 +319,7 @@ void UIManager::OnStart() {
 }
 
 void UIManager::OnFrame() {
-    if (RagdollController* live = LiveRagdoll(m_GameManager))
+    if (RagdollController* live = CharacterManager::LivePlayer())
         Write(m_ScoreText, std::to_string(Truncated(live->m_ScoreAng)));
     if (const CharacterMenuValues* inView = CharacterInView())
         Write(priceText, "BUY : " + std::to_string(Truncated(inView->price)) + "  COIN");
@@ -547,7 +532,7 @@ void UIManager::FinishPanel() {
     Show(m_LeftButton, false);
     Show(m_MainPanel, true);
     Show(m_GamePanel, false);
-    RagdollController* live = LiveRagdoll(m_GameManager);
+    RagdollController* live = CharacterManager::LivePlayer();
     Write(m_ScoreTextFinish, std::to_string(live ? Truncated(live->m_ScoreAng) : 0));
     Show(m_ScoreTextFinish, true);
 }

@@ -27,7 +27,7 @@ class UIManager : public Behaviour {
     static UIManager* _instance;
 
     // ---- screens and overlays ----
-    GameManager* m_GameManager = nullptr;  // the live figure's score is read through it
+    GameManager* m_GameManager = nullptr;  // the flow controller; the live figure comes from the roster
     Object* m_MainPanel = nullptr;
     Object* m_GamePanel = nullptr;
     Object* m_RightButton = nullptr;  // the roster's browse arrows

@@ -38,12 +38,11 @@ class AudioSource : public Component {
     void OnDisable() override;
 
  private:
-    bool CanStart(const std::string& what);
+    bool CanStart();
 
     uint64_t voice_ = 0;  // what Play() started; 0 for nothing
     bool voiceLoops_ = false;
     std::vector<uint64_t> oneShots_;
-    bool warnedInactive_ = false;
 };
 
 }  // namespace ss

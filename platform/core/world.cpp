@@ -356,6 +356,7 @@ void World::PhysicsStep() {
 void World::Frame(double realDeltaSeconds) {
     Time::State& t = Time::S();
     inFrame_ = true;
+    for (EngineSystem* s : Systems()) s->FrameBegin();
 
     // 1. time
     double real = std::max(0.0, realDeltaSeconds);
@@ -387,6 +388,7 @@ void World::Frame(double realDeltaSeconds) {
     WalkBehaviours([](Behaviour& b) { b.OnFrame(); });
 
     // 5. routines and delayed calls
+    for (EngineSystem* s : Systems()) s->BeforeRoutines();
     routines_.ResumeFrameWaits();
     invokes_.RunDue(t.gameTime);
 

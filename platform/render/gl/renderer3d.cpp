@@ -145,10 +145,7 @@ void Renderer3D::Render(const RenderFrame& frame, int viewportWidth, int viewpor
     const Mat4 projection = frame.camera.Projection(aspect);
 
     drawList_.Build(frame.items, frame.camera.position);
-    if (drawList_.Skipped() > 0 && !warnedSkipped_) {
-        Log::Warn("Renderer3D: ", drawList_.Skipped(), " draw items without a mesh skipped");
-        warnedSkipped_ = true;
-    }
+    if (drawList_.Skipped() > 0) Log::WarnOnce("Renderer3D: draw items without a mesh skipped");
     if (!drawList_.Batches().empty()) {
         SetSceneUniforms(frame, projection * view);
         DrawBatches();
@@ -201,9 +198,7 @@ void Renderer3D::SetSceneUniforms(const RenderFrame& frame, const Mat4& viewProj
     for (const Light& light : frame.lights) {
         if (!light.enabled) continue;
         if (count == RenderFrame::kMaxLights) {
-            if (!warnedLights_)
-                Log::Warn("Renderer3D: more than ", RenderFrame::kMaxLights, " lights; extra ones dropped");
-            warnedLights_ = true;
+            Log::WarnOnce("Renderer3D: more than ", RenderFrame::kMaxLights, " lights; extra ones dropped");
             break;
         }
         // Directional: w = 0 and the way towards the light; point: w = 1 and where it is.

@@ -1,0 +1,20 @@
+#pragma once
+// Showing and hiding objects through references a scene may leave empty: a null reference is
+// skipped, so the game's callers need no check of their own.
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace ss {
+
+inline void Show(Object* o, bool on) {
+    if (o) o->SetActive(on);
+}
+inline void Show(Component* c, bool on) {
+    if (c) c->GetObject().SetActive(on);
+}
+inline void Show(const std::vector<Object*>& objects, bool on) {
+    for (Object* o : objects) Show(o, on);
+}
+
+}  // namespace ss
