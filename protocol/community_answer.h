@@ -13,6 +13,8 @@
 namespace ss::protocol {
 
 inline constexpr std::string_view kLoginDone = "Login Done";
+// The header every request of the game carries its install secret in (never logged).
+inline constexpr const char* kSecretHeader = "X-Somersault-Secret";
 
 // Every comma splits; empty fields stay, nothing is trimmed. An empty body is one empty field.
 std::vector<std::string> SplitAnswer(std::string_view body);
