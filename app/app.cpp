@@ -147,6 +147,12 @@ int RunApp(int argc, char** argv) {
             status = runner.Status();
         } else {
             Screen::SetSize(1080, 1920);
+            // No browser for a run without a window: a link the game opens is logged and kept
+            // (Device::LastOpenedURL, in the report), after the same checks as in the window.
+            Device::SetOpenURLHandler([](const std::string& url) {
+                Log::Info("headless: a browser would open ", url);
+                return true;
+            });
             world.LoadScene(0);
             HeadlessRunner runner(world, opts, std::move(script));
             frames = runner.Run();

@@ -256,6 +256,7 @@ SS_REGISTER(UIManager, Behaviour) {
     c.Operation("FinalPanelShow", &UIManager::FinalPanelShow);
     c.Operation("WaitDo", &UIManager::WaitDo);
     c.Operation("GiftPanel", &UIManager::GiftPanel);
+    c.Operation("GiftNoThanks", &UIManager::GiftNoThanks);
     c.Operation("FinishPanel", &UIManager::FinishPanel);
     c.Operation("ResetButton", &UIManager::ResetButton);
     c.Operation("TakePhoto", &UIManager::TakePhoto);
@@ -500,6 +501,17 @@ Routine UIManager::GiftCountdown() {
         if (t <= 0) break;
     }
     giftRoutine_ = {};
+    CloseGiftPanel();
+}
+
+void UIManager::GiftNoThanks() {
+    if (!Showing(giftPanel)) return;
+    if (giftRoutine_) StopRoutine(giftRoutine_);
+    giftRoutine_ = {};
+    CloseGiftPanel();
+}
+
+void UIManager::CloseGiftPanel() {
     Show(giftPanel, false);
     SwitchGiftCamera(false);
     Show(m_GamePanel, true);
