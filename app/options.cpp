@@ -17,7 +17,7 @@ const char* Options::Usage() {
     return "usage: somersault [--headless] [--window WxH] [--fullscreen] [--mute] [--frame-rate F]\n"
            "                  [--seconds S] [--seed N] [--data-dir DIR] [--config FILE] [--content DIR]\n"
            "                  [--input FILE] [--report FILE|-] [--screenshot FILE --at SECONDS] [--verbose]\n"
-           "       somersault --bot [--levels A-B] [--seed N] [--content DIR]\n";
+           "       somersault --bot [--levels A-B] [--seed N] [--content DIR] [--data-dir DIR]\n";
 }
 
 std::optional<Options> Options::Parse(int argc, char** argv, std::string& error) {

@@ -22,7 +22,7 @@ struct Options {
     std::string screenshotFile;
     double screenshotAt = 1.0;
     bool verbose = false;
-    bool bot = false;    // --bot: the level bot plays levels from a fresh store
+    bool bot = false;    // --bot: the level bot plays levels from a fresh store (or --data-dir's)
     int firstLevel = 0;  // --levels A-B (or N): which levels the bot plays
     int lastLevel = -1;  // -1: to the last level of the scene
 
