@@ -128,9 +128,9 @@ TEST_P(ProgressKill, EveryKillLeavesTheValuesOfOneSave) {
     fs::remove_all(dir);
     // The figures for docs/reliability.md.
     std::printf(
-        "kills %d, of them during the run %d (%d left a save between the first and the last, %d the "
-        "last), %zu saves in the run\n",
-        kills, killed, midway, finished, states.size() - 1);
+        "%d runs, %d killed; the store held the state before the first save %d times, one between %d "
+        "times, the last %d times (%zu states in the run)\n",
+        kills, killed, before, midway, finished, states.size() - 1);
     EXPECT_GT(midway, 0) << "no kill landed while the run was saving";
 }
 
