@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -103,9 +102,8 @@ TEST_F(Framing, TheFigureIsLargeAtTheApexAndClearOfTheHud) {
                 overlapWith = hud.path + " at frame " + std::to_string(frame);
             }
         }
-        if (getenv("FRAMING_TRACE") && frame % 6 == 0)
-            std::printf("f%d h %.2f vy %.2f box y %.0f h %.0f st %d\n", frame, h, vy, box.y, box.height,
-                        static_cast<int>(figure->m_Status));
+        std::printf("f%d h %.2f vy %.2f box y %.0f h %.0f st %d\n", frame, h, vy, box.y, box.height,
+                    static_cast<int>(figure->m_Status));
         lastVy = vy;
     }
     RagdollController* figure = CharacterManager::_instance->LiveRagdoll();
