@@ -50,6 +50,12 @@ json BuildReport(const World& world, uint64_t frames) {
             prefs[prefs.contains(e.key) ? e.key + " (text)" : e.key] = e.text;
     }
     r["prefs"] = prefs;
+    // Whether that progress is really on disk: a write that failed is never shown as saved.
+    const PrefStore& store = Prefs::Store();
+    r["store"] = {{"file", store.Path()},
+                  {"saved", store.IsPersistent()},
+                  {"unsaved", store.UnsavedCount()},
+                  {"movedAside", store.MovedAsidePath()}};
     json ui = json::object();
     for (const Object* root : world.Roots()) AddUi(*root, ui);
     r["ui"] = ui;
@@ -57,6 +63,10 @@ json BuildReport(const World& world, uint64_t frames) {
     ReportSections::WriteAll(game);
     r["game"] = game;
     return r;
+}
+
+std::string ReportText(const json& report) {
+    return report.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace ss

@@ -17,6 +17,7 @@
 #include "platform/core/show.h"
 #include "platform/core/statics.h"
 #include "platform/core/time.h"
+#include "platform/core/utf8.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
@@ -35,7 +36,8 @@ constexpr int kStartMoney = 2000;
 constexpr int kFirstPoseAlert = 1;  // the first pose past the plain flip
 constexpr int kLevelsPerStage = 5;
 constexpr int kTargetFrameRate = 60;
-constexpr double kFinishDelayRealSeconds = 0.2;
+// The fall plays out in slow motion for a visible moment before the finish screen comes up.
+constexpr double kFinishDelayRealSeconds = 0.9;
 constexpr int kGameScene = 0;
 constexpr const char* kCageOnceKey = "CageOnce";
 constexpr const char* kJumpOnceKey = "JumpOnce";
@@ -211,7 +213,8 @@ void GameManager::BackMenu() {
 void GameManager::SetNamePLayer() {
     UIManager* ui = Ui();
     if (Missing(ui, "screen manager") || Missing(ui->playerName, "name field")) return;
-    const std::string& typed = ui->playerName->text;
+    // The name is shown, uploaded and reported: only well-formed UTF-8 is kept.
+    const std::string typed = ValidUtf8(ui->playerName->text);
     if (!typed.empty()) PrefManager::SetPlayerName(typed);
 }
 

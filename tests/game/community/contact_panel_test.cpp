@@ -39,8 +39,8 @@ class ContactPanel : public ::testing::Test {
     Object& O(const std::string& path) { return *t.world.Find(path); }
     youtubeandulasin& Panel() { return *O("Messages").GetComponent<youtubeandulasin>(); }
     void Type(const std::string& mail, const std::string& subject) {
-        O("Mail").GetComponent<InputField>()->SetText(mail);
-        O("Subject").GetComponent<InputField>()->SetText(subject);
+        O("Mail").GetComponent<InputField>()->SetTextAndSubmit(mail);
+        O("Subject").GetComponent<InputField>()->SetTextAndSubmit(subject);
     }
     // What the Send button does: the request, then the panel.
     void Send() {
