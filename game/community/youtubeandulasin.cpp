@@ -45,16 +45,18 @@ void youtubeandulasin::Submit() {
         return;
     }
     if (waiting_) StopRoutine(waiting_);
-    waiting_ = StartRoutine(AwaitMessage(WeakRef<mesaj_gonder>(m_Request), m_Request->RequestsFinished()));
+    awaited_ = WeakRef<mesaj_gonder>(m_Request);
+    finishedBefore_ = m_Request->RequestsFinished();
+    waiting_ = StartRoutine(AwaitMessage());
 }
 
-Routine youtubeandulasin::AwaitMessage(WeakRef<mesaj_gonder> request, int finishedBefore) {
-    co_await WaitUntil([request, finishedBefore] {
-        const mesaj_gonder* r = request.Get();
-        return !r || r->RequestsFinished() > finishedBefore;
+Routine youtubeandulasin::AwaitMessage() {
+    co_await WaitUntil([this] {
+        const mesaj_gonder* r = awaited_.Get();
+        return !r || r->RequestsFinished() > finishedBefore_;
     });
     waiting_ = {};
-    const mesaj_gonder* r = request.Get();
+    const mesaj_gonder* r = awaited_.Get();
     const bool sent = r && r->LastSucceeded();
     Show(mesajiniz_basarili, sent);
     Show(kutular, !sent);

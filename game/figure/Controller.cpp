@@ -57,6 +57,8 @@ void Controller::OnPointerDown(const PointerEvent& e) {
         ui->TutTurn->SetActive(false);
         Time::SetTimeScale(1);
         if (ui->TutTurn2) ui->TutTurn2->SetActive(true);
+        // The lesson's hold is a real hold: the spin it turns counts, so the first flip shows.
+        if (ss::CharacterManager* roster = Roster()) roster->Turn(true);
         return;
     }
     if (PrefManager::GetLevel() == kTutorialLevel) return;
@@ -90,6 +92,8 @@ void Controller::OnPointerDrag(const PointerEvent& e) {
 
 void Controller::OnPointerUp(const PointerEvent&) {
     if (PrefManager::GetLevel() == kTutorialLevel) {
+        if (Tut1)
+            if (ss::CharacterManager* roster = Roster()) roster->Turn(false);
         Tut1 = false;
         if (UIManager* ui = UIManager::_instance; ui && ui->TutTurn) ui->TutTurn->SetActive(true);
         Time::SetTimeScale(0);

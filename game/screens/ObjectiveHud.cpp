@@ -32,6 +32,9 @@ SS_REGISTER(ObjectiveHud, Behaviour) {
     c.Field("motionCount", &ObjectiveHud::motionCount);
     c.Field("heightCount", &ObjectiveHud::heightCount);
     c.Field("scoreObjects", &ObjectiveHud::scoreObjects);
+    c.Field("bonusName", &ObjectiveHud::bonusName);
+    c.Field("bonusRoundText", &ObjectiveHud::bonusRoundText);
+    c.Field("timedRoundText", &ObjectiveHud::timedRoundText);
 }
 
 void ObjectiveHud::OnAfterFrame() {
@@ -52,6 +55,10 @@ void ObjectiveHud::OnAfterFrame() {
             if (UIManager* ui = UIManager::_instance; ui && ui->jumpCountTextRT)
                 ui->jumpCountTextRT->text = std::to_string(m.jumpCount) + "x";
         for (Object* o : scoreObjects) Show(o, m.comboflip);
+        if (m.bonus && bonusName) {
+            const bool race = m.flip || m.comboflip || m.highest || m.jump || m.motion || m.collect;
+            bonusName->text = race ? timedRoundText : bonusRoundText;
+        }
     } else {
         for (Object* o : scoreObjects) Show(o, false);
     }
