@@ -8,7 +8,6 @@
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
-#include "game/flow/LevelManager.h"
 #include "game/flow/PrefManager.h"
 #include "game/screens/UIManager.h"
 #include "platform/audio/audio_source.h"
@@ -480,7 +479,7 @@ Routine RagdollController::giftHide() {
 
 void RagdollController::JumpPool() { StartJump(); }
 
-int RagdollController::GetScore() const { return static_cast<int>(m_ScoreAng); }
+int RagdollController::GetScore() const { return Truncated(m_ScoreAng); }
 float RagdollController::GetScoreCombo() const { return m_ScoreAngCombo; }
 
 // ---------------------------------------------------------------- guided final jump

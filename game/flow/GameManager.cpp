@@ -36,7 +36,8 @@ constexpr int kStartMoney = 2000;
 constexpr int kFirstPoseAlert = 1;  // the first pose past the plain flip
 constexpr int kLevelsPerStage = 5;
 constexpr int kTargetFrameRate = 60;
-constexpr double kFinishDelayRealSeconds = 0.2;
+// The fall plays out in slow motion for a visible moment before the finish screen comes up.
+constexpr double kFinishDelayRealSeconds = 0.9;
 constexpr int kGameScene = 0;
 constexpr const char* kCageOnceKey = "CageOnce";
 constexpr const char* kJumpOnceKey = "JumpOnce";

@@ -1,7 +1,6 @@
 #include "game/flow/Level.h"
 
 #include <algorithm>
-#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -17,6 +16,7 @@
 #include "platform/core/report_sections.h"
 #include "platform/core/show.h"
 #include "platform/log/log.h"
+#include "platform/math/mathf.h"
 #include "platform/math/random.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/image.h"
@@ -51,11 +51,6 @@ constexpr const char* kOpponentPlayback = "RemoteAI";
 
 void Write(Text* t, std::string s) {
     if (t) t->text = std::move(s);
-}
-// Truncated towards zero; anything outside int range or not a number shows as 0.
-int Truncated(double v) {
-    if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0) return 0;
-    return static_cast<int>(std::trunc(v));
 }
 // Entry i of a list, or null when i is outside it.
 Object* At(const std::vector<Object*>& list, int i) {

@@ -1,6 +1,5 @@
 #include "game/screens/UIManager.h"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "game/ads/EventVariables.h"
@@ -58,29 +57,6 @@ void Tint(Image* i, Color c) {
 }
 void Fill(Image* i, float amount) {
     if (i) i->SetFillAmount(amount);
-}
-
-// A whole number from a float the way the score texts want it ("0.#" of a truncated value).
-// Anything that is not a finite number in int range shows as 0 rather than wrapping.
-int Truncated(double v) {
-    if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0) return 0;
-    return static_cast<int>(std::trunc(v));
-}
-
-// Scene-set references the scene left empty, named once at creation; afterwards the manager
-// skips them quietly.
-void LogUnsetReferences(const Component& c) {
-    const ClassInfo* info = Registry::Of(c);
-    if (!info) return;
-    std::string unset;
-    info->ForEachField([&](const FieldInfo& f) {
-        const std::string kind = f.type->Name();
-        if (kind != "reference" && kind != "object reference") return;
-        nlohmann::json value;
-        f.type->Save(f.access(const_cast<Component*>(&c)), value);
-        if (value.is_null()) unset += (unset.empty() ? "" : ", ") + f.name;
-    });
-    if (!unset.empty()) Log::Info("UIManager on ", c.GetObject().Path(), ": not set in the scene: ", unset);
 }
 
 // The roster character in view in the menu (not necessarily the saved one).
@@ -280,6 +256,7 @@ SS_REGISTER(UIManager, Behaviour) {
     c.Operation("FinalPanelShow", &UIManager::FinalPanelShow);
     c.Operation("WaitDo", &UIManager::WaitDo);
     c.Operation("GiftPanel", &UIManager::GiftPanel);
+    c.Operation("GiftNoThanks", &UIManager::GiftNoThanks);
     c.Operation("FinishPanel", &UIManager::FinishPanel);
     c.Operation("ResetButton", &UIManager::ResetButton);
     c.Operation("TakePhoto", &UIManager::TakePhoto);
@@ -291,7 +268,6 @@ SS_STATIC_RESET(UIManager) { UIManager::_instance = nullptr; }
 // ---- lifecycle ----
 
 void UIManager::OnCreate() {
-    LogUnsetReferences(*this);
     MenuPanel();
     Panelshide();
     // The affordable look is whatever the scene gave the widgets.
@@ -478,6 +454,7 @@ void UIManager::FinalPanelShow() {
     }
     if (finalX5Button) finalX5Button->GetTransform().SetLocalScale(Vec3::Zero());
     Show(finalPanel, true);
+    ShowCoins(PrefManager::GetMoney());
     Invoke("WaitDo", kX5RevealSeconds);
 
     // After the fifth level of a stage the bar is full rather than empty.
@@ -524,6 +501,17 @@ Routine UIManager::GiftCountdown() {
         if (t <= 0) break;
     }
     giftRoutine_ = {};
+    CloseGiftPanel();
+}
+
+void UIManager::GiftNoThanks() {
+    if (!Showing(giftPanel)) return;
+    if (giftRoutine_) StopRoutine(giftRoutine_);
+    giftRoutine_ = {};
+    CloseGiftPanel();
+}
+
+void UIManager::CloseGiftPanel() {
     Show(giftPanel, false);
     SwitchGiftCamera(false);
     Show(m_GamePanel, true);
@@ -538,6 +526,8 @@ void UIManager::FinishPanel() {
     RagdollController* live = CharacterManager::LivePlayer();
     Write(m_ScoreTextFinish, std::to_string(live ? Truncated(live->m_ScoreAng) : 0));
     Show(m_ScoreTextFinish, true);
+    // The coins the run's flips paid are in the store already; the menu's badge says so.
+    ShowCoins(PrefManager::GetMoney());
 }
 
 void UIManager::ResetButton() {

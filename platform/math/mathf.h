@@ -55,6 +55,13 @@ inline int32_t SaturatingAdd(int32_t a, int64_t b) {
     return static_cast<int32_t>(std::clamp(sum, kMin, kMax));
 }
 
+// Truncated towards zero, the way whole numbers are shown from floats; NaN, infinities and
+// anything from the limits of int outwards give 0 rather than wrapping.
+inline int Truncated(double v) {
+    if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0) return 0;
+    return static_cast<int>(std::trunc(v));
+}
+
 inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
 inline bool Approximately(float a, float b) {

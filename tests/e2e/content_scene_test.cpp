@@ -32,6 +32,7 @@
 #include "platform/core/binding.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/input/input.h"
@@ -136,10 +137,14 @@ TEST_F(ContentScene, EveryReferenceAndBindingPointsAtSomethingReal) {
     // Fields the screen manager keeps for a scene without using them, and the live figure,
     // which exists only in play.
     const std::set<std::string> mayBeEmpty = {
-        "UIManager.ConnectionCheck", "UIManager.VSScreen",
-        "UIManager.TutMoveSkin",     "UIManager.TutMovePose",
-        "UIManager.jumpingBar",      "UIManager.rotatingBar",
-        "UIManager.buyButton",       "CharacterManager.m_TempCharacter"};
+        "UIManager.ConnectionCheck", "UIManager.VSScreen", "UIManager.TutMoveSkin", "UIManager.TutMovePose",
+        "UIManager.jumpingBar", "UIManager.rotatingBar", "UIManager.buyButton",
+        "CharacterManager.m_TempCharacter",
+        // Community status panels whose request shows no status text, and the two community
+        // scripts that take no remember-me toggle here.
+        "bl_admin_mesaji.Description", "bl_ekle.Description", "bl_kabul.Description", "bl_red.Description",
+        "bl_kayit.Description", "bl_botkontrol.Description", "bl_hava_login.Description",
+        "giris_mesaji.mToggle", "admin_gelen_mesaj.mToggle"};
     std::vector<std::string> empty, bad;
     int components = 0;
     for (const Object* root : t.world.Roots())
@@ -317,9 +322,20 @@ TEST_F(ContentScene, PlayStartsTheTutorialOnTheTrampolineAndEveryEndScreenCanBeU
     EXPECT_TRUE(Showing("Trambolins/Trambolin0"));
     EXPECT_FALSE(Showing("MenuScenery"));
     EXPECT_TRUE(Showing("Canvas/GamePanel/TutLeftRight"));
+    for (const char* path : {"Canvas/GamePanel/Pause", "Canvas/GamePanel/PoseOpen"}) ExpectPressable(path);
+    // One pause button: it stops the game under an overlay that covers the HUD and offers the
+    // way back, a restart and the menu; Resume carries on where play stopped.
+    Click("Canvas/GamePanel/Pause");
+    EXPECT_TRUE(Showing("Canvas/PauseScreen/Overlay"));
+    EXPECT_EQ(0.0f, Time::TimeScale());
     for (const char* path :
-         {"Canvas/GamePanel/Pause", "Canvas/GamePanel/Resume", "Canvas/GamePanel/PoseOpen"})
+         {"Canvas/PauseScreen/Overlay/Card/Resume", "Canvas/PauseScreen/Overlay/Card/Restart",
+          "Canvas/PauseScreen/Overlay/Card/Menu"})
         ExpectPressable(path);
+    EXPECT_NE("", test::WhyNotPressable(t.world, "Canvas/GamePanel/Pause")) << "the overlay covers the HUD";
+    Click("Canvas/PauseScreen/Overlay/Card/Resume");
+    EXPECT_FALSE(Showing("Canvas/PauseScreen/Overlay"));
+    EXPECT_EQ(1.0f, Time::TimeScale());
     Object* live = CharacterManager::_instance->m_TempCharacter;
     ASSERT_NE(nullptr, live);
     RagdollController* rc = live->GetComponent<RagdollController>();
@@ -363,10 +379,32 @@ TEST_F(ContentScene, PlayStartsTheTutorialOnTheTrampolineAndEveryEndScreenCanBeU
     ui.finalPanel->SetActive(false);
     ui.lostPanel->SetActive(true);
     ui.FinishPanel();
-    t.RunFrames(1);
-    EXPECT_TRUE(Showing("Canvas/MainPanel/FinishScore"));
+    t.RunFor(1.3);
+    EXPECT_TRUE(Showing("Canvas/LostPanel/Card/ScoreWell/FinishScore"));
     for (const char* path : {"Canvas/LostPanel/Card/Restart", "Canvas/LostPanel/Card/Menu"})
         ExpectPressable(path);
+}
+
+// The gift trampoline offer keeps its countdown, and after a moment a "No thanks" ends it as the
+// countdown's end would: the offer goes, play's panel is back and the countdown stops.
+TEST_F(ContentScene, TheGiftOfferCanBeDeclinedAfterAMoment) {
+    Load();
+    Click("Canvas/MainPanel/Play");
+    UIManager& ui = *UIManager::_instance;
+    PrefManager::SetLevel(3);
+    ui.FinalPanelShow();
+    t.RunFrames(1);
+    ASSERT_TRUE(Showing("Canvas/GiftPanel"));
+    EXPECT_FALSE(Showing("Canvas/GiftPanel/Card/NoThanks"));
+    t.RunFor(2.6);
+    EXPECT_TRUE(Showing("Canvas/GiftPanel"));
+    EXPECT_EQ("00:13", ui.GiftCounter->text);
+    Click("Canvas/GiftPanel/Card/NoThanks");
+    EXPECT_FALSE(Showing("Canvas/GiftPanel"));
+    EXPECT_TRUE(Showing("Canvas/GamePanel"));
+    EXPECT_EQ(1.0f, Time::TimeScale());
+    t.RunFor(2);
+    EXPECT_EQ("00:13", ui.GiftCounter->text) << "the countdown ended with the offer";
 }
 
 // ---------------------------------------------------------------- the game executable

@@ -1,7 +1,7 @@
 // The game killed with SIGKILL at random moments while it saves progress (the level bot winning
 // levels: coins for every flip, the payout with the next level): every time, the store opens
 // sound and holds exactly the values of one save of an unbroken run, never a mix of two and
-// never less. The unbroken run's --verbose log lists what each save committed.
+// never less. The unbroken run's debug log lists what each save committed.
 // SS_KILLS=N sets the kills of each shard (scripts/kill-test runs thousands).
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ std::vector<std::string> BotArgv(const fs::path& data) {
 // Every state the store passes through in an unbroken run, the empty one first.
 std::vector<State> SavedStates(const fs::path& data, double& seconds) {
     const auto start = std::chrono::steady_clock::now();
-    test::GameRun run = test::RunGame(std::string(kBotArgs) + " --verbose --data-dir " + data.string());
+    test::GameRun run = test::RunGame(std::string(kBotArgs) + " --log-level debug --data-dir " + data.string());
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(run.status, 0) << run.out;
     std::vector<State> states(1);
@@ -134,7 +134,9 @@ TEST_P(ProgressKill, EveryKillLeavesTheValuesOfOneSave) {
     EXPECT_GT(midway, 0) << "no kill landed while the run was saving";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, ProgressKill, ::testing::Values(0, 1));
+// Two suites, so ctest runs the halves side by side.
+INSTANTIATE_TEST_SUITE_P(First, ProgressKill, ::testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(Second, ProgressKill, ::testing::Values(1));
 
 }  // namespace
 }  // namespace ss

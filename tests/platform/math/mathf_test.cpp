@@ -140,6 +140,30 @@ TEST(Vec3Basics, CrossIsRightHandedAndNormalizeKeepsZero) {
     EXPECT_FLOAT_EQ(-2.0f, Dot(Vec2{1, 2}, Vec2{2, -2}));
 }
 
+TEST(Truncated, TowardsZeroAndZeroForWhatNoIntHolds) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double v;
+        int expected;
+    } cases[] = {
+        {0, 0},
+        {2.9, 2},
+        {-2.9, -2},
+        {-0.5, 0},
+        {2147483646.5, 2147483646},
+        {2147483647, 0},
+        {-2147483648, 0},
+        {-2147483647.5, -2147483647},
+        {inf, 0},
+        {-inf, 0},
+        {std::nan(""), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(c.expected, Truncated(c.v));
+    }
+}
+
 }  // namespace
 }  // namespace ss
 
