@@ -25,7 +25,8 @@ const char* Options::Usage() {
            "                  [--seconds S] [--seed N] [--data-dir DIR] [--config FILE] [--content DIR]\n"
            "                  [--input FILE] [--report FILE|-] [--screenshot FILE --at SECONDS]\n"
            "                  [--log-level error|warn|info|debug]\n"
-           "       somersault --bot [--levels A-B] [--seed N] [--content DIR] [--data-dir DIR] [--log-level LEVEL]\n";
+           "       somersault --bot [--levels A-B] [--seed N] [--content DIR] [--data-dir DIR] [--log-level "
+           "LEVEL]\n";
 }
 
 std::optional<Options> Options::Parse(int argc, char** argv, std::string& error) {

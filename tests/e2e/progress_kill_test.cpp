@@ -39,7 +39,8 @@ std::vector<std::string> BotArgv(const fs::path& data) {
 // Every state the store passes through in an unbroken run, the empty one first.
 std::vector<State> SavedStates(const fs::path& data, double& seconds) {
     const auto start = std::chrono::steady_clock::now();
-    test::GameRun run = test::RunGame(std::string(kBotArgs) + " --log-level debug --data-dir " + data.string());
+    test::GameRun run =
+        test::RunGame(std::string(kBotArgs) + " --log-level debug --data-dir " + data.string());
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(run.status, 0) << run.out;
     std::vector<State> states(1);
