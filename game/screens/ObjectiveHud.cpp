@@ -10,6 +10,8 @@
 #include "game/screens/UIManager.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "platform/core/show.h"
+#include "platform/math/mathf.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -20,10 +22,7 @@ namespace ss {
 namespace {
 constexpr float kHeightTextScale = 10;  // the gauge's texts show tenths of a metre
 
-int Tenths(float metres) {
-    const float v = std::trunc(metres * kHeightTextScale);
-    return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1e6f, 1e6f)) : 0;
-}
+int Tenths(float metres) { return Truncated(metres * kHeightTextScale); }
 
 // Only a real change switches the object (and replays its entrance).
 void Switch(Object* o, bool on) {

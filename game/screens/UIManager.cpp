@@ -59,22 +59,6 @@ void Fill(Image* i, float amount) {
     if (i) i->SetFillAmount(amount);
 }
 
-// Scene-set references the scene left empty, named once at creation; afterwards the manager
-// skips them quietly.
-void LogUnsetReferences(const Component& c) {
-    const ClassInfo* info = Registry::Of(c);
-    if (!info) return;
-    std::string unset;
-    info->ForEachField([&](const FieldInfo& f) {
-        const std::string kind = f.type->Name();
-        if (kind != "reference" && kind != "object reference") return;
-        nlohmann::json value;
-        f.type->Save(f.access(const_cast<Component*>(&c)), value);
-        if (value.is_null()) unset += (unset.empty() ? "" : ", ") + f.name;
-    });
-    if (!unset.empty()) Log::Info("UIManager on ", c.GetObject().Path(), ": not set in the scene: ", unset);
-}
-
 // The roster character in view in the menu (not necessarily the saved one).
 const CharacterMenuValues* CharacterInView() {
     CharacterManager* roster = CharacterManager::_instance;
@@ -284,7 +268,6 @@ SS_STATIC_RESET(UIManager) { UIManager::_instance = nullptr; }
 // ---- lifecycle ----
 
 void UIManager::OnCreate() {
-    LogUnsetReferences(*this);
     MenuPanel();
     Panelshide();
     // The affordable look is whatever the scene gave the widgets.

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <mutex>
@@ -34,7 +35,8 @@ HttpApp::HttpApp(std::string program, const ServerOptions& options)
     if (!options.accessLog) accessLog_ = nullptr;
     const int threads = options.Int("threads", 0);
     if (threads > 0) server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server_.set_payload_max_length(static_cast<size_t>(options.Int("maxBodyBytes", kDefaultMaxBodyBytes)));
+    maxBodyBytes_ = static_cast<size_t>(std::max(0, options.Int("maxBodyBytes", kDefaultMaxBodyBytes)));
+    server_.set_payload_max_length(maxBodyBytes_);
     server_.set_read_timeout(options.Int("readTimeoutSeconds", kDefaultIoSeconds));
     server_.set_write_timeout(options.Int("writeTimeoutSeconds", kDefaultIoSeconds));
     server_.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {

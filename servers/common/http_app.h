@@ -35,6 +35,8 @@ class HttpApp {
     // Binds the listen address; false with the reason.
     bool Bind(std::string& error);
     int Port() const { return port_; }
+    // The request body cap ("maxBodyBytes", 1 MiB); a handler that reads its own body keeps to it.
+    size_t MaxBodyBytes() const { return maxBodyBytes_; }
     // Serves until SIGTERM or SIGINT arrives or Stop() is called, then drains; returns 0.
     int Run();
     // Serves on a thread of its own (tests); Stop() ends it.
@@ -54,6 +56,7 @@ class HttpApp {
     std::function<bool()> ready_;
     std::FILE* accessLog_ = stderr;
     int port_ = 0;
+    size_t maxBodyBytes_ = 0;
     std::atomic<bool> draining_{false};
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> listenerDone_{false};

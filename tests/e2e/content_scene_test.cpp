@@ -137,10 +137,14 @@ TEST_F(ContentScene, EveryReferenceAndBindingPointsAtSomethingReal) {
     // Fields the screen manager keeps for a scene without using them, and the live figure,
     // which exists only in play.
     const std::set<std::string> mayBeEmpty = {
-        "UIManager.ConnectionCheck", "UIManager.VSScreen",
-        "UIManager.TutMoveSkin",     "UIManager.TutMovePose",
-        "UIManager.jumpingBar",      "UIManager.rotatingBar",
-        "UIManager.buyButton",       "CharacterManager.m_TempCharacter"};
+        "UIManager.ConnectionCheck", "UIManager.VSScreen", "UIManager.TutMoveSkin", "UIManager.TutMovePose",
+        "UIManager.jumpingBar", "UIManager.rotatingBar", "UIManager.buyButton",
+        "CharacterManager.m_TempCharacter",
+        // Community status panels whose request shows no status text, and the two community
+        // scripts that take no remember-me toggle here.
+        "bl_admin_mesaji.Description", "bl_ekle.Description", "bl_kabul.Description", "bl_red.Description",
+        "bl_kayit.Description", "bl_botkontrol.Description", "bl_hava_login.Description",
+        "giris_mesaji.mToggle", "admin_gelen_mesaj.mToggle"};
     std::vector<std::string> empty, bad;
     int components = 0;
     for (const Object* root : t.world.Roots())

@@ -54,7 +54,7 @@ class Roster : public ::testing::Test {
  protected:
     Roster() {
         Screen::SetSize(1080, 1920);
-        Log::SetLevel(LogLevel::Warn);  // the screen manager lists every reference this scene leaves out
+        Log::SetLevel(LogLevel::Warn);  // the game's info lines ("Die", "Okey") are not this test's business
     }
     ~Roster() override { Log::SetLevel(LogLevel::Info); }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "servers/common/form_body.h"
 #include "servers/common/http_app.h"
 #include "servers/common/listen_address.h"
 #include "servers/common/rate_limiter.h"
@@ -39,6 +40,26 @@ TEST(ListenAddress, ParsesHostAndPort) {
         if (!a) continue;
         EXPECT_EQ(c.host, a->host);
         EXPECT_EQ(c.port, a->port);
+    }
+}
+
+TEST(FormBody, ReadsFieldsInOrderAndRefusesBrokenEscapes) {
+    struct Case {
+        std::string body;
+        bool ok;
+        FormFields fields;
+    };
+    for (const Case& c :
+         {Case{"a=1&b=x%20y+z", true, {{"a", "1"}, {"b", "x y z"}}},
+          Case{"posRot=1x2x&&empty=&flag", true, {{"posRot", "1x2x"}, {"empty", ""}, {"flag", ""}}},
+          Case{"n=%C3%A7%26%3D", true, {{"n", "\xc3\xa7&="}}}, Case{"", true, {}}, Case{"a=%G1", false, {}},
+          Case{"a=%4", false, {}}, Case{"a=%", false, {}}}) {
+        SCOPED_TRACE(c.body);
+        FormFields got;
+        EXPECT_EQ(c.ok, ParseFormBody(c.body, got));
+        if (c.ok) {
+            EXPECT_EQ(c.fields, got);
+        }
     }
 }
 

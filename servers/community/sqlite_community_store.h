@@ -1,0 +1,56 @@
+#pragma once
+// The community store in one SQLite file (WAL, see SqliteDb): every statement prepared once at
+// open and bound by position, one connection behind one lock, a change of several rows in one
+// transaction.
+#include <memory>
+#include <string>
+
+#include "servers/common/sqlite_db.h"
+#include "servers/community/community_store.h"
+
+namespace ss::server {
+
+class SqliteCommunityStore : public CommunityStore {
+ public:
+    static constexpr const char* kFileName = "community.sqlite";
+
+    SqliteCommunityStore();
+    ~SqliteCommunityStore() override;
+
+    // Opens (creating) dataDir/community.sqlite and its tables; false with the reason.
+    bool Open(const std::string& dataDir, std::string& error);
+
+    bool Ready() override;
+    Claim ClaimName(const std::string& name, const std::string& secretHash, int64_t& id) override;
+    bool Owns(int64_t id, const std::string& secretHash) override;
+    std::optional<Player> ById(int64_t id) override;
+    std::optional<Player> ByName(const std::string& name) override;
+    std::vector<Player> Friends(int64_t id, int limit) override;
+    std::vector<Player> RequestsReceived(int64_t id, int limit) override;
+    std::vector<Player> RequestsSent(int64_t id, int limit) override;
+    std::vector<Player> Latest(int limit) override;
+    std::vector<Player> Search(const std::string& word, int limit) override;
+    Action SendRequest(int64_t from, const std::string& to, int maxPending, int64_t& otherId) override;
+    Action Accept(int64_t me, const std::string& from, int maxFriends, int64_t& otherId) override;
+    Action Reject(int64_t me, const std::string& from, int64_t& otherId) override;
+    std::optional<AdminMessage> OpenAdminMessage(int64_t id) override;
+    int CloseAdminMessages(int64_t id) override;
+    bool AddAdminMessage(int64_t id, const std::string& text, int version) override;
+    std::optional<StartupMessage> Startup() override;
+    bool SetStartup(const std::optional<StartupMessage>& message) override;
+    int Value(const std::string& key, int fallback) override;
+    bool SetValue(const std::string& key, int value) override;
+    int64_t AddContact(int64_t playerId, const std::string& mail, const std::string& subject) override;
+    std::vector<ContactMessage> Contacts(int limit) override;
+
+ private:
+    struct Statements;
+    std::vector<Player> Players(SqliteStatement& s);
+    std::optional<Player> ByNameLocked(const std::string& name);
+    bool Exists(SqliteStatement& s);
+
+    SqliteDb db_;
+    std::unique_ptr<Statements> st_;
+};
+
+}  // namespace ss::server
