@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/community/CommunityIdentity.h"
 #include "platform/log/log.h"
 #include "platform/prefs/pref_store.h"
 #include "support/run_game.h"
@@ -29,6 +30,13 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using State = std::map<std::pair<std::string, int>, json>;  // (key, kind) -> value
+
+// Values drawn once per install from the system's entropy: every run has its own, so they are
+// left out of the comparison.
+void DropPerInstallValues(State& state) {
+    for (const char* key : {CommunityIdentity::kUsernameKey, CommunityIdentity::kSecretKey})
+        std::erase_if(state, [&](const auto& entry) { return entry.first.first == key; });
+}
 
 const char* kBotArgs = "--bot --levels 1-2 --seed 3";
 
@@ -50,6 +58,7 @@ std::vector<State> SavedStates(const fs::path& data, double& seconds) {
         json saved = json::parse(run.out.substr(from, run.out.find('\n', from) - from));
         State next = states.back();
         for (const json& e : saved) next[{e[0].get<std::string>(), e[1].get<int>()}] = e[2];
+        DropPerInstallValues(next);
         if (next != states.back()) states.push_back(std::move(next));  // a save of equal values
     }
     return states;
@@ -114,7 +123,8 @@ TEST_P(ProgressKill, EveryKillLeavesTheValuesOfOneSave) {
 
         std::vector<std::string> warnings;
         const fs::path file = data / "prefs.sqlite";
-        const State found = fs::exists(file) ? ReadStore(file, warnings) : State{};
+        State found = fs::exists(file) ? ReadStore(file, warnings) : State{};
+        DropPerInstallValues(found);
         EXPECT_TRUE(warnings.empty()) << "kill " << i << ": " << warnings[0];
         size_t match = states.size();
         for (size_t s = 0; s < states.size() && match == states.size(); ++s)
