@@ -182,12 +182,12 @@ bool SqliteCommunityStore::OpenFile(const std::string& path, std::string& error)
     }
     // The writer never checkpoints itself: that would flush to disk inside a request.
     if (!db_.Exec("PRAGMA wal_autocheckpoint=0", &error)) return false;
-    if (!checkpointer_.Open(dir + kFileName, error)) return false;
+    if (!checkpointer_.Open(path, error)) return false;
     checkpointThread_ = std::thread([this] { Checkpoints(); });
     // Readers of their own: WAL lets them read side by side while the writer writes.
     for (int i = 0; i < kReaders; ++i) {
         auto r = std::make_unique<Connection>();
-        if (!r->db.Open(dir + kFileName, error)) return false;
+        if (!r->db.Open(path, error)) return false;
         r->st = std::make_unique<Statements>(r->db);
         if (!r->st->AllValid()) {
             error = "cannot prepare the community statements: " + r->db.LastError();
