@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/community/CommunityIdentity.h"
 #include "platform/log/log.h"
 #include "platform/prefs/pref_store.h"
 #include "support/run_game.h"
@@ -36,6 +37,15 @@ std::vector<std::string> BotArgv(const fs::path& data) {
     return {SS_BINARY, "--bot", "--levels", "1-2", "--seed", "3", "--data-dir", data.string()};
 }
 
+// The community identity is drawn from the system's entropy, new for every install: any value
+// of it stands for any other.
+void Normalise(State& state) {
+    for (const char* key : {CommunityIdentity::kUsernameKey, CommunityIdentity::kSecretKey}) {
+        auto it = state.find({key, static_cast<int>(PrefStore::Kind::Text)});
+        if (it != state.end() && !it->second.get<std::string>().empty()) it->second = "(this install's)";
+    }
+}
+
 // Every state the store passes through in an unbroken run, the empty one first.
 std::vector<State> SavedStates(const fs::path& data, double& seconds) {
     const auto start = std::chrono::steady_clock::now();
@@ -50,6 +60,7 @@ std::vector<State> SavedStates(const fs::path& data, double& seconds) {
         json saved = json::parse(run.out.substr(from, run.out.find('\n', from) - from));
         State next = states.back();
         for (const json& e : saved) next[{e[0].get<std::string>(), e[1].get<int>()}] = e[2];
+        Normalise(next);
         if (next != states.back()) states.push_back(std::move(next));  // a save of equal values
     }
     return states;
@@ -68,6 +79,7 @@ State ReadStore(const fs::path& file, std::vector<std::string>& warnings) {
                 e.kind == PrefStore::Kind::Int ? json(e.intValue) : json(e.text);
     }
     Log::SetSink(nullptr);
+    Normalise(state);
     return state;
 }
 
