@@ -81,6 +81,7 @@ std::optional<Options> Options::Parse(int argc, char** argv, std::string& error)
             if (!number(o.frameRate, 1)) return std::nullopt;
         } else if (flag == "--seconds") {
             if (!number(o.seconds, 0)) return std::nullopt;
+            o.secondsGiven = true;
         } else if (flag == "--at") {
             if (!number(o.screenshotAt, 0)) return std::nullopt;
         } else if (flag == "--seed") {

@@ -13,8 +13,9 @@ struct Options {
     int windowWidth = 540, windowHeight = 960;
     bool fullscreen = false;
     bool mute = false;
-    double frameRate = 60;  // headless: simulated frames per second
-    double seconds = 10;    // headless: session length in real (simulated) seconds
+    double frameRate = 60;      // headless: simulated frames per second
+    double seconds = 10;        // headless: session length in real (simulated) seconds
+    bool secondsGiven = false;  // --seconds given: a windowed run ends after that much real time too
     unsigned seed = 1;
     std::string dataDir;  // empty: the default data directory
     std::string configFile;

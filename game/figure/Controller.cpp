@@ -9,6 +9,7 @@
 #include "game/screens/UIManager.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "platform/core/show.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
@@ -30,8 +31,6 @@ constexpr float kTutorialFill = 0.06f;
 constexpr float kTutorialWaitScale = 0.01f;  // near-frozen until the next tap
 constexpr float kCountdownStep = 0.03f;
 constexpr float kCountdownEnd = 100000.0f;
-
-bool Showing(Object* o) { return o && o->ActiveInHierarchy(); }
 }  // namespace
 
 SS_REGISTER(Controller, Behaviour) {

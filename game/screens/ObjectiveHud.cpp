@@ -23,11 +23,6 @@ namespace {
 constexpr float kHeightTextScale = 10;  // the gauge's texts show tenths of a metre
 
 int Tenths(float metres) { return Truncated(metres * kHeightTextScale); }
-
-// Only a real change switches the object (and replays its entrance).
-void Switch(Object* o, bool on) {
-    if (o && o->ActiveSelf() != on) o->SetActive(on);
-}
 }  // namespace
 
 SS_REGISTER(ObjectiveHud, Behaviour) {
@@ -59,13 +54,13 @@ void ObjectiveHud::OnAfterFrame() {
         if (m.jump && m.jumpCountRt > m.jumpCount)
             if (UIManager* ui = UIManager::_instance; ui && ui->jumpCountTextRT)
                 ui->jumpCountTextRT->text = std::to_string(m.jumpCount) + "x";
-        for (Object* o : scoreObjects) Switch(o, m.comboflip);
+        for (Object* o : scoreObjects) Show(o, m.comboflip);
         if (m.bonus && bonusName) {
             const bool race = m.flip || m.comboflip || m.highest || m.jump || m.motion || m.collect;
             bonusName->text = race ? timedRoundText : bonusRoundText;
         }
     } else {
-        for (Object* o : scoreObjects) Switch(o, false);
+        for (Object* o : scoreObjects) Show(o, false);
     }
     Layout();
 }

@@ -145,7 +145,9 @@ TEST_P(ProgressKill, EveryKillLeavesTheValuesOfOneSave) {
     EXPECT_GT(midway, 0) << "no kill landed while the run was saving";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, ProgressKill, ::testing::Values(0, 1));
+// Two suites, so ctest runs the halves side by side.
+INSTANTIATE_TEST_SUITE_P(First, ProgressKill, ::testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(Second, ProgressKill, ::testing::Values(1));
 
 }  // namespace
 }  // namespace ss
