@@ -4,6 +4,7 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/settings.h"
+#include "platform/core/show.h"
 #include "platform/device/device.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
@@ -21,12 +22,6 @@ SS_REGISTER(youtubeandulasin, Behaviour) {
     c.Operation("kapat", &youtubeandulasin::kapat);
     c.Operation("Submit", &youtubeandulasin::Submit);
 }
-
-namespace {
-void Show(Object* o, bool on) {
-    if (o) o->SetActive(on);
-}
-}  // namespace
 
 void youtubeandulasin::OnStart() { Show(youtube_panel, Prefs::GetInt(kKey) != 1); }
 

@@ -63,6 +63,8 @@ class World {
     Object* FindWithTag(const std::string& tag) const;  // active objects only
     std::vector<Object*> FindAllWithTag(const std::string& tag) const;
     template <class T>
+    T* FindComponent(bool includeInactive = false) const;
+    template <class T>
     std::vector<T*> FindComponents(bool includeInactive = false) const;
     const std::vector<Object*>& Roots() const { return roots_; }
     size_t ObjectCount() const { return objects_.size(); }
@@ -169,6 +171,13 @@ template <class T>
 T* World::FindSystem() const {
     for (auto& [type, sys] : systems_)
         if (type == std::type_index(typeid(T))) return static_cast<T*>(sys.get());
+    return nullptr;
+}
+
+template <class T>
+T* World::FindComponent(bool includeInactive) const {
+    for (Object* r : roots_)
+        if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
 }
 

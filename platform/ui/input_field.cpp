@@ -72,6 +72,8 @@ void InputField::Submit() {
     if (IsFocused()) GetWorld().GetSystem<EventSystem>().SetFocus(nullptr);
 }
 
+void InputField::SetText(const std::string& value) { ChangeText(value, true); }
+
 void InputField::SetTextWithoutNotify(const std::string& value) { ChangeText(value, false); }
 
 void InputField::SetTextAndSubmit(const std::string& value) {

@@ -37,6 +37,7 @@ class InputField : public Selectable {
     void Submit();     // ends the edit and gives up the focus
 
     // Programmatic changes, focused or not; the limit applies.
+    void SetText(const std::string& value);
     void SetTextWithoutNotify(const std::string& value);
     // What a scripted "type" does: the text, then the end of the edit, as if typed and entered.
     void SetTextAndSubmit(const std::string& value);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "servers/common/rate_limiter.h"
 #include "servers/community/secret_hash.h"
 
 namespace ss::server {
@@ -167,7 +168,11 @@ SqliteCommunityStore::~SqliteCommunityStore() {
 bool SqliteCommunityStore::Open(const std::string& dataDir, std::string& error) {
     std::string dir = dataDir.empty() ? "." : dataDir;
     if (dir.back() != '/') dir += '/';
-    if (!db_.Open(dir + kFileName, error)) return false;
+    return OpenFile(dir + kFileName, error);
+}
+
+bool SqliteCommunityStore::OpenFile(const std::string& path, std::string& error) {
+    if (!db_.Open(path, error)) return false;
     if (!db_.Exec(kSchema, &error)) return false;
     st_ = std::make_unique<Statements>(db_);
     if (!st_->AllValid()) {
@@ -177,12 +182,12 @@ bool SqliteCommunityStore::Open(const std::string& dataDir, std::string& error) 
     }
     // The writer never checkpoints itself: that would flush to disk inside a request.
     if (!db_.Exec("PRAGMA wal_autocheckpoint=0", &error)) return false;
-    if (!checkpointer_.Open(dir + kFileName, error)) return false;
+    if (!checkpointer_.Open(path, error)) return false;
     checkpointThread_ = std::thread([this] { Checkpoints(); });
     // Readers of their own: WAL lets them read side by side while the writer writes.
     for (int i = 0; i < kReaders; ++i) {
         auto r = std::make_unique<Connection>();
-        if (!r->db.Open(dir + kFileName, error)) return false;
+        if (!r->db.Open(path, error)) return false;
         r->st = std::make_unique<Statements>(r->db);
         if (!r->st->AllValid()) {
             error = "cannot prepare the community statements: " + r->db.LastError();
@@ -218,6 +223,12 @@ SqliteCommunityStore::Reader::~Reader() {
         store_.free_.push_back(connection_);
     }
     store_.poolFree_.notify_one();
+}
+
+// One instance on one file: its own memory is the whole truth.
+std::unique_ptr<RequestLimiter> SqliteCommunityStore::Limiter(const std::string&, double perMinute,
+                                                              double burst) {
+    return std::make_unique<RateLimiter>(perMinute, burst);
 }
 
 bool SqliteCommunityStore::Ready() {

@@ -30,8 +30,12 @@ class SqliteCommunityStore : public CommunityStore {
 
     // Opens (creating) dataDir/community.sqlite and its tables; false with the reason.
     bool Open(const std::string& dataDir, std::string& error);
+    // The same for a file named outright (--db sqlite:PATH).
+    bool OpenFile(const std::string& path, std::string& error);
 
     bool Ready() override;
+    std::unique_ptr<RequestLimiter> Limiter(const std::string& scope, double perMinute,
+                                            double burst) override;
     Claim ClaimName(const std::string& name, const std::string& secretHash, int64_t& id) override;
     bool Owns(int64_t id, const std::string& secretHash) override;
     std::optional<Player> ById(int64_t id) override;
