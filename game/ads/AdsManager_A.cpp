@@ -25,6 +25,8 @@
 #include "platform/device/device.h"
 #include "platform/log/log.h"
 #include "platform/math/color.h"
+#include "platform/math/mathf.h"
+#include "platform/prefs/pref_batch.h"
 #include "platform/sdk/ad_service.h"
 #include "platform/ui/text.h"
 
@@ -304,12 +306,13 @@ void AdsManager_A::ShowRewarded(std::string key) {
 void AdsManager_A::RequestAction(const std::string& key) {
     const Placement* placement = FindPlacement(key);
     if (!placement) return;  // an unknown key shows an ad and grants nothing
+    PrefBatch grant;         // a grant is saved whole: the five-fold payout with its next level
     UIManager* ui = UIManager::_instance;
     if (key == "JumpUpg" || key == "SpinUpg") {
         if (key == "JumpUpg")
-            PrefManager::SetJumpUpg(PrefManager::GetJumpUpg() + 1);
+            PrefManager::SetJumpUpg(SaturatingAdd(PrefManager::GetJumpUpg(), 1));
         else
-            PrefManager::SetSpinUpg(PrefManager::GetSpinUpg() + 1);
+            PrefManager::SetSpinUpg(SaturatingAdd(PrefManager::GetSpinUpg(), 1));
         if (!Missing(ui, "screen manager")) ui->CheckUpgrades();
     } else if (key == "X5") {
         moneyx5 = 0;
@@ -317,8 +320,7 @@ void AdsManager_A::RequestAction(const std::string& key) {
         if (!Missing(payout, "five-fold payout text") && !ParseDecimal(payout->text, moneyx5)) moneyx5 = 0;
         Log::Info("MoneyX5 : ", moneyx5);
         // A damaged payout text must not wrap the balance round.
-        const long long money = static_cast<long long>(PrefManager::GetMoney()) + moneyx5;
-        PrefManager::SetMoney(static_cast<int>(std::clamp<long long>(money, INT_MIN, INT_MAX)));
+        PrefManager::SetMoney(SaturatingAdd(PrefManager::GetMoney(), moneyx5));
         if (LevelManager* levels = LevelManager::_instance; !Missing(levels, "level sequence"))
             levels->NextLevel();
     } else if (key == "Trambolin") {

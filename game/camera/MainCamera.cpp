@@ -1,5 +1,7 @@
 #include "game/camera/MainCamera.h"
 
+#include <algorithm>
+
 #include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "platform/core/object.h"
@@ -30,9 +32,12 @@ SS_REGISTER(MainCamera, Behaviour) {
     c.Field("m_FinishTransform", &MainCamera::m_FinishTransform);
     c.Field("m_Factor", &MainCamera::m_Factor);
     c.Field("followHeight", &MainCamera::followHeight);
+    c.Field("shakeSeconds", &MainCamera::shakeSeconds);
+    c.Field("shakeStrength", &MainCamera::shakeStrength);
     c.Operation("MenuTarget", &MainCamera::MenuTarget);
     c.Operation("GameTarget", &MainCamera::GameTarget);
     c.Operation("FinishTarget", &MainCamera::FinishTarget);
+    c.Operation("Shake", &MainCamera::Shake);
 }
 
 SS_STATIC_RESET(MainCamera) { MainCamera::_instance = nullptr; }
@@ -51,6 +56,14 @@ void MainCamera::GameTarget() { m_targetTransform = m_GameTransform; }
 // The finish screen keeps whatever view the game left.
 void MainCamera::FinishTarget() {}
 
+void MainCamera::Shake(float strength) {
+    const float amount = std::max(0.0f, strength) * shakeStrength;
+    const float runningNow = shakeSeconds > 0 ? shakeAmount_ * shakeLeft_ / shakeSeconds : 0.0f;
+    if (amount <= runningNow || shakeSeconds <= 0) return;
+    shakeAmount_ = amount;
+    shakeLeft_ = shakeSeconds;
+}
+
 void MainCamera::OnAfterFrame() {
     if (!m_targetTransform) return;
     if (!m_MainCamera) {
@@ -60,6 +73,9 @@ void MainCamera::OnAfterFrame() {
     Transform& cam = m_MainCamera->GetTransform();
     const Transform& target = m_targetTransform->GetTransform();
     const float t = m_Factor * Time::DeltaTime();
+    // The easing goes on from where it left the camera, not from a shaken pose.
+    if (offset_) cam.SetPosition(steady_);
+    offset_ = false;
 
     Vec3 goal = target.Position();
     if (m_targetTransform == m_GameTransform) {
@@ -75,6 +91,18 @@ void MainCamera::OnAfterFrame() {
     }
     cam.SetPosition(Lerp(cam.Position(), goal, t));
     cam.SetRotation(Lerp(cam.Rotation(), target.Rotation(), t));
+
+    if (shakeLeft_ > 0) {
+        // Real time: a shake at a fall runs its course however slow the game has gone.
+        shakeLeft_ = std::max(0.0f, shakeLeft_ - Time::UnscaledDeltaTime());
+        const float amount = shakeSeconds > 0 ? shakeAmount_ * shakeLeft_ / shakeSeconds : 0.0f;
+        steady_ = cam.Position();
+        offset_ = true;
+        const Vec3 right = cam.Rotation() * Vec3{1, 0, 0};
+        const Vec3 up = cam.Rotation() * Vec3{0, 1, 0};
+        cam.SetPosition(steady_ + right * (random_.NextFloat(-1, 1) * amount) +
+                        up * (random_.NextFloat(-1, 1) * amount));
+    }
 }
 
 }  // namespace ss

@@ -8,7 +8,6 @@
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
-#include "game/flow/LevelManager.h"
 #include "game/flow/PrefManager.h"
 #include "game/screens/UIManager.h"
 #include "platform/audio/audio_source.h"
@@ -516,7 +515,7 @@ Routine RagdollController::giftHide() {
 
 void RagdollController::JumpPool() { StartJump(); }
 
-int RagdollController::GetScore() const { return static_cast<int>(m_ScoreAng); }
+int RagdollController::GetScore() const { return Truncated(m_ScoreAng); }
 float RagdollController::GetScoreCombo() const { return m_ScoreAngCombo; }
 
 // ---------------------------------------------------------------- guided final jump
@@ -600,7 +599,7 @@ void RagdollController::CountFlips() {
         waitCounterOnce = false;
         m_TempScoreAng += 1;
         m_TempScoreAngCombo += 1;
-        const int money = PrefManager::GetMoney() + kCoinsPerFlip;
+        const int money = SaturatingAdd(PrefManager::GetMoney(), kCoinsPerFlip);
         PrefManager::SetMoney(money);
         if (UIManager* ui = UIManager::_instance; ui && ui->totalMoneyGame)
             ui->totalMoneyGame->text = std::to_string(money);

@@ -17,6 +17,7 @@
 #include "platform/core/show.h"
 #include "platform/core/statics.h"
 #include "platform/core/time.h"
+#include "platform/core/utf8.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
@@ -36,7 +37,8 @@ constexpr int kFirstPoseAlert = 1;  // the first pose past the plain flip
 constexpr int kLastPose = 7;        // pose entries are 0 (the plain flip) to 7
 constexpr int kLevelsPerStage = 5;
 constexpr int kTargetFrameRate = 60;
-constexpr double kFinishDelayRealSeconds = 0.2;
+// The fall plays out in slow motion for a visible moment before the finish screen comes up.
+constexpr double kFinishDelayRealSeconds = 0.9;
 constexpr int kGameScene = 0;
 constexpr const char* kCageOnceKey = "CageOnce";
 constexpr const char* kJumpOnceKey = "JumpOnce";
@@ -218,7 +220,8 @@ void GameManager::BackMenu() {
 void GameManager::SetNamePLayer() {
     UIManager* ui = Ui();
     if (Missing(ui, "screen manager") || Missing(ui->playerName, "name field")) return;
-    const std::string& typed = ui->playerName->text;
+    // The name is shown, uploaded and reported: only well-formed UTF-8 is kept.
+    const std::string typed = ValidUtf8(ui->playerName->text);
     if (!typed.empty()) PrefManager::SetPlayerName(typed);
 }
 

@@ -41,7 +41,7 @@ class GameManager : public Behaviour {
 
     // Starts play on the saved level. After a death it sets resGame and reloads into play.
     void PlayButton();
-    // The finish score after 0.2 s of real time (the time scale may be near 0 by then).
+    // The finish score after a beat of 0.9 s of real time (the time scale may be near 0 by then).
     void Finish();
     // Clears resGame and reloads into the menu.
     void BackMenu();

@@ -13,6 +13,8 @@
 #include "platform/core/statics.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
+#include "platform/math/mathf.h"
+#include "platform/prefs/pref_batch.h"
 #include "platform/prefs/prefs.h"
 
 namespace ss {
@@ -153,11 +155,9 @@ void LevelManager::NextLevel() {
 }
 
 void LevelManager::NextLevelButton() {
+    PrefBatch grant;  // the payout and the level it pays for are saved together
     const int64_t payout = static_cast<int64_t>(kBasePayoutStep) * PrefManager::GetLevel() + kBasePayoutStep;
-    const int64_t money = static_cast<int64_t>(PrefManager::GetMoney()) + payout;
-    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
-    PrefManager::SetMoney(static_cast<int>(money > kMax ? kMax : money < kMin ? kMin : money));
+    PrefManager::SetMoney(SaturatingAdd(PrefManager::GetMoney(), payout));
     NextLevel();
 }
 

@@ -16,6 +16,7 @@ SS_REGISTER(AudioSource, Component) {
     c.Field("volume", &AudioSource::volume);
     c.Field("loop", &AudioSource::loop);
     c.Field("playOnEnable", &AudioSource::playOnEnable);
+    c.Field("music", &AudioSource::music);
     c.Operation("Play", &AudioSource::Play);
     c.Operation("Stop", &AudioSource::Stop);
     c.Operation("PlayOneShot", &AudioSource::PlayOneShot);
@@ -33,7 +34,7 @@ void AudioSource::Play() {
     if (!CanStart()) return;
     AudioSystem& audio = GetWorld().GetSystem<AudioSystem>();
     audio.StopVoice(voice_);
-    voice_ = audio.Start(clip, GetObject().Path(), volume, loop);
+    voice_ = audio.Start(clip, GetObject().Path(), volume, loop, music ? AudioBus::Music : AudioBus::Effects);
     voiceLoops_ = loop;
 }
 
@@ -51,7 +52,9 @@ void AudioSource::PlayOneShot(std::string shot) {
     if (!CanStart()) return;
     AudioSystem& audio = GetWorld().GetSystem<AudioSystem>();
     std::erase_if(oneShots_, [&audio](uint64_t v) { return !audio.IsVoicePlaying(v); });
-    if (uint64_t v = audio.Start(shot, GetObject().Path(), volume, false)) oneShots_.push_back(v);
+    if (uint64_t v =
+            audio.Start(shot, GetObject().Path(), volume, false, music ? AudioBus::Music : AudioBus::Effects))
+        oneShots_.push_back(v);
 }
 
 bool AudioSource::IsPlaying() const {

@@ -22,8 +22,8 @@ class LoopbackServer {
 
     // Binds 127.0.0.1 on a free port and returns once the server accepts connections.
     bool Start() {
-        // Idle connections close soon, so stopping never waits long for a kept-alive one.
-        server.set_keep_alive_timeout(1);
+        // One request a connection, so stopping never waits for a kept-alive one to time out.
+        server.set_keep_alive_max_count(1);
         signal(SIGPIPE, SIG_IGN);  // a client gone mid-answer must not end the tests
         port = server.bind_to_any_port("127.0.0.1");
         if (port <= 0) return false;

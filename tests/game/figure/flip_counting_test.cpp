@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "game/figure/RagdollController.h"
@@ -121,6 +123,17 @@ TEST_F(Flips, AFlipCountsAtEveryFullTurnTheSameBothWays) {
         TurnTo(way * 361);
         EXPECT_FLOAT_EQ(4, rc->m_ScoreAng);
         EXPECT_FLOAT_EQ(1, rc->m_ScoreAngCombo);
+    }
+}
+
+TEST_F(Flips, CoinsStopAtTheTopOfTheRangeInsteadOfWrappingRound) {
+    LoadFlips();
+    Prefs::SetInt("money", std::numeric_limits<int32_t>::max() - 3);
+    Press();
+    for (int flip = 1; flip <= 2; ++flip) {
+        TurnTo(360.0f * static_cast<float>(flip) + 1);
+        EXPECT_FLOAT_EQ(static_cast<float>(flip), rc->m_ScoreAng);
+        EXPECT_EQ(std::numeric_limits<int32_t>::max(), Prefs::GetInt("money"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "servers/common/form_body.h"
 #include "servers/common/http_app.h"
 #include "servers/common/listen_address.h"
 #include "servers/common/rate_limiter.h"
@@ -38,6 +40,26 @@ TEST(ListenAddress, ParsesHostAndPort) {
         if (!a) continue;
         EXPECT_EQ(c.host, a->host);
         EXPECT_EQ(c.port, a->port);
+    }
+}
+
+TEST(FormBody, ReadsFieldsInOrderAndRefusesBrokenEscapes) {
+    struct Case {
+        std::string body;
+        bool ok;
+        FormFields fields;
+    };
+    for (const Case& c :
+         {Case{"a=1&b=x%20y+z", true, {{"a", "1"}, {"b", "x y z"}}},
+          Case{"posRot=1x2x&&empty=&flag", true, {{"posRot", "1x2x"}, {"empty", ""}, {"flag", ""}}},
+          Case{"n=%C3%A7%26%3D", true, {{"n", "\xc3\xa7&="}}}, Case{"", true, {}}, Case{"a=%G1", false, {}},
+          Case{"a=%4", false, {}}, Case{"a=%", false, {}}}) {
+        SCOPED_TRACE(c.body);
+        FormFields got;
+        EXPECT_EQ(c.ok, ParseFormBody(c.body, got));
+        if (c.ok) {
+            EXPECT_EQ(c.fields, got);
+        }
     }
 }
 
@@ -137,14 +159,19 @@ TEST_F(HttpAppTest, HealthRoutesAndOneLogLineARequest) {
     EXPECT_EQ(413, big->status) << "a body over the cap is refused";
     app.Stop();
 
+    // Each request may be served by another worker thread, so the lines can come in any order.
     const std::string text = LogText();
     std::vector<std::string> lines;
     std::stringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_EQ(5u, lines.size()) << text;
-    EXPECT_NE(std::string::npos, lines[0].find(" 127.0.0.1 GET /livez 200 "));
-    EXPECT_NE(std::string::npos, lines[2].find(" GET /readyz 503 "));
-    EXPECT_NE(std::string::npos, lines[3].find(" GET /nothing-here 404 "));
+    const auto logged = [&](const std::string& what) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(what) != std::string::npos; });
+    };
+    EXPECT_EQ(1, logged(" 127.0.0.1 GET /livez 200 ")) << text;
+    EXPECT_EQ(1, logged(" GET /readyz 503 ")) << text;
+    EXPECT_EQ(1, logged(" GET /nothing-here 404 ")) << text;
     EXPECT_EQ(std::string::npos, text.find("s3cret")) << "query strings are never logged";
 }
 
