@@ -27,8 +27,8 @@ void RecordingService::Install(HttpApp& app) {
     for (auto [path, kind] :
          {std::pair{"/newfile.php", RecordingKind::Play}, {"/recorder.php", RecordingKind::FirstGame}}) {
         s.Post(path,
-               [this, kind, cap = app.MaxBodyBytes()](const httplib::Request& req, httplib::Response& res,
-                                                      const httplib::ContentReader& read) {
+               [this, kind = kind, cap = app.MaxBodyBytes()](
+                   const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
                    std::string body;
                    const bool whole = read([&](const char* data, size_t length) {
                        body.append(data, length);
