@@ -17,7 +17,8 @@ const char* Options::Usage() {
     return "usage: somersault [--headless] [--window WxH] [--fullscreen] [--mute] [--frame-rate F]\n"
            "                  [--seconds S] [--seed N] [--data-dir DIR] [--config FILE] [--content DIR]\n"
            "                  [--input FILE] [--report FILE|-] [--screenshot FILE --at SECONDS] [--verbose]\n"
-           "       somersault --bot [--levels A-B] [--seed N] [--content DIR]\n";
+           "       somersault --bot [--levels A-B] [--name NAME] [--seed N] [--content DIR] [--config "
+           "FILE]\n";
 }
 
 std::optional<Options> Options::Parse(int argc, char** argv, std::string& error) {
@@ -96,6 +97,8 @@ std::optional<Options> Options::Parse(int argc, char** argv, std::string& error)
             }
             o.firstLevel = a;
             o.lastLevel = b;
+        } else if (flag == "--name") {
+            if (!value(o.botName)) return std::nullopt;
         } else if (flag == "--screenshot") {
             if (!value(o.screenshotFile)) return std::nullopt;
         } else {
