@@ -67,7 +67,7 @@ int RunApp(int argc, char** argv) {
     Options opts = *parsed;
     // A file size limit must fail the store's write (and be logged), not kill the game.
     std::signal(SIGXFSZ, SIG_IGN);
-    Log::SetLevel(opts.verbose ? LogLevel::Debug : LogLevel::Info);
+    Log::SetLevel(opts.logLevel);
 
     std::string contentDir =
         opts.contentDir.empty() ? std::string(SS_SOURCE_DIR) + "/content" : opts.contentDir;
@@ -98,7 +98,7 @@ int RunApp(int argc, char** argv) {
     if (!opts.headless && !hasDisplay) {
         if (opts.windowRequested) return Usage("--window needs a display");
         if (wantsScreenshot) return Usage("--screenshot needs a display");
-        Log::Info("no display: running headless for ", opts.seconds, " s");
+        Log::Warn("no display: running headless for ", opts.seconds, " s");
         opts.headless = true;
     }
     // The window comes before the World so its GL context outlives the renderer the World owns.
@@ -114,7 +114,7 @@ int RunApp(int argc, char** argv) {
                 std::fprintf(stderr, "somersault: cannot open a window\n");
                 return 1;
             }
-            Log::Info("no window could be opened: running headless for ", opts.seconds, " s");
+            Log::Warn("no window could be opened: running headless for ", opts.seconds, " s");
             opts.headless = true;
         }
     }
@@ -147,6 +147,12 @@ int RunApp(int argc, char** argv) {
             status = runner.Status();
         } else {
             Screen::SetSize(1080, 1920);
+            // No browser for a run without a window: a link the game opens is logged and kept
+            // (Device::LastOpenedURL, in the report), after the same checks as in the window.
+            Device::SetOpenURLHandler([](const std::string& url) {
+                Log::Info("headless: a browser would open ", url);
+                return true;
+            });
             world.LoadScene(0);
             HeadlessRunner runner(world, opts, std::move(script));
             frames = runner.Run();

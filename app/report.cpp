@@ -1,5 +1,6 @@
 #include "app/report.h"
 
+#include "game/community/CommunityIdentity.h"
 #include "platform/core/report_sections.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -38,6 +39,11 @@ json BuildReport(const World& world, uint64_t frames) {
     r["scene"] = world.SceneIndex();
     json prefs = json::object();
     for (const PrefStore::Entry& e : Prefs::Store().All()) {
+        // The install's community secret proves who the player is; a report is no place for it.
+        if (e.key == CommunityIdentity::kSecretKey) {
+            prefs[e.key] = "(kept secret)";
+            continue;
+        }
         if (e.kind == PrefStore::Kind::Int)
             prefs[e.key] = e.intValue;
         else

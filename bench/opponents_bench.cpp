@@ -108,13 +108,12 @@ void BM_OpponentDataAgainstPhysicsStep(benchmark::State& state) {
         recorder->UploadVariables();
         uploadSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
         benchmark::DoNotOptimize(recorder->UploadText().size());
-        recorder->StopAllRoutines();
 
         t0 = Clock::now();
         const bool chosen = playback->processJSOnData(results);
         readSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
         benchmark::DoNotOptimize(chosen);
-        playback->CancelInvoke();
+        playback->CancelInvoke("Filler");
         ++rounds;
     }
     const double stepUs =

@@ -8,7 +8,6 @@
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
-#include "game/flow/LevelManager.h"
 #include "game/flow/PrefManager.h"
 #include "game/screens/UIManager.h"
 #include "platform/audio/audio_source.h"

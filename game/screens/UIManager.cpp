@@ -44,8 +44,6 @@ constexpr const char* kFree = "FREE";
 constexpr const char* kUnlocked = "Unlocked";
 constexpr int kMultiUnlockLevel = 8;  // opponent mode from stored level 9 on
 
-bool Showing(const Object* o) { return o && o->ActiveInHierarchy(); }
-bool Showing(const Component* c) { return c && c->GetObject().ActiveInHierarchy(); }
 void Write(Text* t, std::string s) {
     if (t) t->text = std::move(s);
 }
@@ -57,22 +55,6 @@ void Tint(Image* i, Color c) {
 }
 void Fill(Image* i, float amount) {
     if (i) i->SetFillAmount(amount);
-}
-
-// Scene-set references the scene left empty, named once at creation; afterwards the manager
-// skips them quietly.
-void LogUnsetReferences(const Component& c) {
-    const ClassInfo* info = Registry::Of(c);
-    if (!info) return;
-    std::string unset;
-    info->ForEachField([&](const FieldInfo& f) {
-        const std::string kind = f.type->Name();
-        if (kind != "reference" && kind != "object reference") return;
-        nlohmann::json value;
-        f.type->Save(f.access(const_cast<Component*>(&c)), value);
-        if (value.is_null()) unset += (unset.empty() ? "" : ", ") + f.name;
-    });
-    if (!unset.empty()) Log::Info("UIManager on ", c.GetObject().Path(), ": not set in the scene: ", unset);
 }
 
 // The roster character in view in the menu (not necessarily the saved one).
@@ -272,6 +254,7 @@ SS_REGISTER(UIManager, Behaviour) {
     c.Operation("FinalPanelShow", &UIManager::FinalPanelShow);
     c.Operation("WaitDo", &UIManager::WaitDo);
     c.Operation("GiftPanel", &UIManager::GiftPanel);
+    c.Operation("GiftNoThanks", &UIManager::GiftNoThanks);
     c.Operation("FinishPanel", &UIManager::FinishPanel);
     c.Operation("ResetButton", &UIManager::ResetButton);
     c.Operation("TakePhoto", &UIManager::TakePhoto);
@@ -283,7 +266,6 @@ SS_STATIC_RESET(UIManager) { UIManager::_instance = nullptr; }
 // ---- lifecycle ----
 
 void UIManager::OnCreate() {
-    LogUnsetReferences(*this);
     MenuPanel();
     Panelshide();
     // The affordable look is whatever the scene gave the widgets.
@@ -517,6 +499,17 @@ Routine UIManager::GiftCountdown() {
         if (t <= 0) break;
     }
     giftRoutine_ = {};
+    CloseGiftPanel();
+}
+
+void UIManager::GiftNoThanks() {
+    if (!Showing(giftPanel)) return;
+    if (giftRoutine_) StopRoutine(giftRoutine_);
+    giftRoutine_ = {};
+    CloseGiftPanel();
+}
+
+void UIManager::CloseGiftPanel() {
     Show(giftPanel, false);
     SwitchGiftCamera(false);
     Show(m_GamePanel, true);

@@ -207,11 +207,6 @@ int AudioSystem::PlayingCount() const {
                                           [this](const Impl::Voice& v) { return impl_->Playing(v); }));
 }
 
-void AudioSystem::StopAll() {
-    if (impl_->device) Mix_HaltChannel(-1);
-    impl_->voices.clear();
-}
-
 bool AudioSystem::IsValidClipName(std::string_view name) {
     if (name.empty() || name.size() > kMaxClipNameLength) return false;
     return std::all_of(name.begin(), name.end(), [](char ch) {

@@ -62,7 +62,6 @@ class AudioSystem : public EngineSystem {
 
     // Sounds audible now (or that would be, without a device).
     int PlayingCount() const;
-    void StopAll();
 
     // Non-empty, at most 100 characters, [A-Za-z0-9_-] only.
     static bool IsValidClipName(std::string_view name);

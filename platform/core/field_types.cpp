@@ -14,7 +14,6 @@ using nlohmann::json;
 
 namespace detail {
 bool JsonIsArray(const json& j) { return j.is_array(); }
-bool JsonIsNull(const json& j) { return j.is_null(); }
 bool JsonIsObject(const json& j) { return j.is_object(); }
 std::vector<const json*> JsonItems(const json& array) {
     std::vector<const json*> out;
@@ -36,8 +35,6 @@ std::vector<std::string> JsonKeys(const json& object) {
     for (auto it = object.begin(); it != object.end(); ++it) out.push_back(it.key());
     return out;
 }
-void JsonSetNull(json& out) { out = nullptr; }
-void JsonSetString(json& out, const std::string& s) { out = s; }
 void JsonSetInt(json& out, int v) { out = v; }
 
 void PushField(LoadContext& ctx, const std::string& name) { ctx.field += name; }

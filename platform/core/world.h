@@ -71,7 +71,6 @@ class World {
 
     // ---- the frame ----
     void Frame(double realDeltaSeconds);
-    bool InFrame() const { return inFrame_; }
     int PhysicsStepsLastFrame() const { return lastPhysicsSteps_; }
 
     // ---- scenes ----

@@ -78,9 +78,16 @@ HttpRequest HttpClient::Get(const std::string& url) {
     return Start(std::move(t));
 }
 
-HttpRequest HttpClient::PostForm(const std::string& url, const FormFields& fields) {
+HttpRequest HttpClient::PostForm(const std::string& url, const FormFields& fields,
+                                 const HttpHeaders& headers) {
     auto t = std::make_shared<HttpTransfer>();
     t->url = url;
+    for (const auto& [name, value] : headers) {
+        const std::string line = name + ": " + value;
+        if (std::any_of(line.begin(), line.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
+            continue;
+        t->headers.push_back(line);
+    }
     std::string body;
     for (const auto& [name, value] : fields) {
         if (!body.empty()) body += '&';
@@ -103,6 +110,8 @@ HttpRequest HttpClient::Start(std::shared_ptr<HttpTransfer> t) {
     auto* extras = new EasyExtras;
     // A body is sent at once; waiting for a "100 Continue" would only add a second of delay.
     extras->headers = curl_slist_append(nullptr, "Expect:");
+    for (const std::string& line : t->headers)
+        extras->headers = curl_slist_append(extras->headers, line.c_str());
     curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, extras);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, extras->errorText);

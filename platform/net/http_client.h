@@ -22,6 +22,9 @@ namespace ss {
 struct HttpTransfer;
 
 using FormFields = std::vector<std::pair<std::string, std::string>>;
+// Extra request headers, name and value; a header with a line break or other control character
+// is left out, so no value can add headers of its own.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
 class HttpClient : public EngineSystem {
  public:
@@ -30,7 +33,7 @@ class HttpClient : public EngineSystem {
 
     HttpRequest Get(const std::string& url);
     // The fields go URL-encoded in the given order as application/x-www-form-urlencoded.
-    HttpRequest PostForm(const std::string& url, const FormFields& fields);
+    HttpRequest PostForm(const std::string& url, const FormFields& fields, const HttpHeaders& headers = {});
 
     // True (the default): each frame waits for the transfers in flight; false: only polls.
     void SetWaitForTransfers(bool wait) { waitForTransfers_ = wait; }

@@ -3,6 +3,7 @@
 // awaits. The client fills the response and sets done; it never touches a removed transfer.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/net/http_response.h"
 
@@ -14,7 +15,8 @@ struct HttpTransfer {
     HttpClient* client = nullptr;  // null once finished or removed
     void* easy = nullptr;          // the transfer's handle inside the client
     std::string url;
-    std::string postBody;  // kept alive for the whole transfer
+    std::string postBody;              // kept alive for the whole transfer
+    std::vector<std::string> headers;  // extra "Name: value" lines
     bool post = false;
     int64_t maxBodyBytes = 0;
     bool bodyTooLarge = false;

@@ -47,8 +47,6 @@ void GameAnalytics::Initialize() {
                     });
 }
 
-bool GameAnalytics::IsInitialized() { return S().initialized; }
-
 void GameAnalytics::AddProgressionEvent(ProgressionStatus status, const std::string& progression01,
                                         const std::string& progression02, int score) {
     NoteEarly();

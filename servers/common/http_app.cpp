@@ -41,8 +41,17 @@ HttpApp::HttpApp(std::string program, const ServerOptions& options)
     server_.set_tcp_nodelay(true);
     server_.set_read_timeout(options.Int("readTimeoutSeconds", kDefaultIoSeconds));
     server_.set_write_timeout(options.Int("writeTimeoutSeconds", kDefaultIoSeconds));
-    server_.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    std::vector<std::string> proxies;
+    if (auto it = options.settings.find("trustedProxies"); it != options.settings.end() && it->is_array())
+        for (const auto& p : *it)
+            if (p.is_string()) proxies.push_back(p.get<std::string>());
+    clients_ = ClientAddress(std::move(proxies));
+    server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
         t_requestStart = Clock::now();
+        // Behind our reverse proxy the peer is the proxy: from here on (limits, the log) the
+        // request's address is the player's. The request object is the library's own, not const.
+        auto& mutableRequest = const_cast<httplib::Request&>(req);
+        mutableRequest.remote_addr = clients_.Of(req.remote_addr, req.get_header_value("X-Forwarded-For"));
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server_.set_logger([this](const httplib::Request& req, const httplib::Response& res) { Log(req, res); });

@@ -1,5 +1,7 @@
 #include "servers/recording/sqlite_recording_store.h"
 
+#include "servers/common/rate_limiter.h"
+
 namespace ss::server {
 
 namespace {
@@ -19,7 +21,11 @@ CREATE INDEX IF NOT EXISTS recordings_by_kind ON recordings (kind, id);
 }  // namespace
 
 bool SqliteRecordingStore::Open(const std::string& dataDir, std::string& error) {
-    if (!db_.Open(dataDir + "/" + kFileName, error)) return false;
+    return OpenFile(dataDir + "/" + kFileName, error);
+}
+
+bool SqliteRecordingStore::OpenFile(const std::string& path, std::string& error) {
+    if (!db_.Open(path, error)) return false;
     auto lock = db_.Lock();
     if (!db_.Exec(kSchema, &error)) {
         error = "cannot create the recordings table: " + error;
@@ -76,6 +82,19 @@ int SqliteRecordingStore::Count(RecordingKind kind) {
 bool SqliteRecordingStore::Ping() {
     auto lock = db_.Lock();
     return db_.IsOpen() && db_.Ping();
+}
+
+int64_t SqliteRecordingStore::Version(RecordingKind kind) {
+    auto lock = db_.Lock();
+    SqliteStatement s = db_.Prepare("SELECT coalesce(max(id), 0) FROM recordings WHERE kind = ?");
+    s.Bind(1, static_cast<int64_t>(kind));
+    return s.Step() ? s.Int(0) : -1;
+}
+
+// One instance on one file: its own memory is the whole truth.
+std::unique_ptr<RequestLimiter> SqliteRecordingStore::Limiter(const std::string&, double perMinute,
+                                                              double burst) {
+    return std::make_unique<RateLimiter>(perMinute, burst);
 }
 
 }  // namespace ss::server

@@ -86,7 +86,8 @@ TEST_F(Runner, BadInputExitsWithStatusTwoAndOneLine) {
           Case{"--config /nonexistent.json", "cannot use the settings file"},
           Case{"--config " + dir.string(), "cannot use the settings file"},
           Case{"--content " + SettingsDirContent(), "cannot use the settings file"},
-          Case{"--bot --levels 3-1", "--levels: expected A-B or N"}}) {
+          Case{"--bot --levels 3-1", "--levels: expected A-B or N"},
+          Case{"--log-level loud", "--log-level: expected error, warn, info or debug"}}) {
         Result r = RunGame(Common() + " " + c.args);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
@@ -102,6 +103,19 @@ TEST_F(Runner, BadSceneStopsWithItsMessage) {
     EXPECT_NE(r.out.find("scene0/scene.json: A: components[0]: unknown class 'NoSuchThing'"),
               std::string::npos)
         << r.out;
+}
+
+TEST_F(Runner, TheBotPrintsOnlyItsTableUnlessMoreIsAskedFor) {
+    const std::string bot = "--bot --levels 1 --content " SS_SOURCE_DIR "/content";
+    Result quiet = RunGame(bot);
+    ASSERT_EQ(quiet.status, 0) << quiet.out;
+    EXPECT_EQ(0u, quiet.out.find("| level |")) << quiet.out;
+    EXPECT_EQ(std::string::npos, quiet.out.find("[info]")) << quiet.out;
+
+    Result told = RunGame(bot + " --log-level info");
+    ASSERT_EQ(told.status, 0) << told.out;
+    EXPECT_NE(std::string::npos, told.out.find("[info] AdsManager_A is ready.")) << told.out;
+    EXPECT_NE(std::string::npos, told.out.find("| 1 | flip 3 | yes |")) << told.out;
 }
 
 // A name typed as raw bytes: stored as UTF-8, and neither that run's report nor a later one over

@@ -139,10 +139,14 @@ TEST_F(ContentScene, EveryReferenceAndBindingPointsAtSomethingReal) {
     // Fields the screen manager keeps for a scene without using them, and the live figure,
     // which exists only in play.
     const std::set<std::string> mayBeEmpty = {
-        "UIManager.ConnectionCheck", "UIManager.VSScreen",
-        "UIManager.TutMoveSkin",     "UIManager.TutMovePose",
-        "UIManager.jumpingBar",      "UIManager.rotatingBar",
-        "UIManager.buyButton",       "CharacterManager.m_TempCharacter"};
+        "UIManager.ConnectionCheck", "UIManager.VSScreen", "UIManager.TutMoveSkin", "UIManager.TutMovePose",
+        "UIManager.jumpingBar", "UIManager.rotatingBar", "UIManager.buyButton",
+        "CharacterManager.m_TempCharacter",
+        // Community status panels whose request shows no status text, and the two community
+        // scripts that take no remember-me toggle here.
+        "bl_admin_mesaji.Description", "bl_ekle.Description", "bl_kabul.Description", "bl_red.Description",
+        "bl_kayit.Description", "bl_botkontrol.Description", "bl_hava_login.Description",
+        "giris_mesaji.mToggle", "admin_gelen_mesaj.mToggle"};
     std::vector<std::string> empty, bad;
     int components = 0;
     for (const Object* root : t.world.Roots())
@@ -215,10 +219,19 @@ TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
         }
         if (m.jump) ++kinds["jump"];
         if (m.highest) ++kinds["highest"];
-        twoGoals += (m.flip + m.comboflip + m.collect + m.motion + m.jump + m.highest + m.bonus) >= 2;
+        const int goals = m.flip + m.comboflip + m.collect + m.motion + m.jump + m.highest;
+        // Two goals at once are a race: a goal and the clock. (Two goals without one would show
+        // a card the single bar ignores.)
+        if (goals + m.bonus >= 2) {
+            ++twoGoals;
+            EXPECT_TRUE(m.bonus && goals == 1) << at << ": two goals without a clock";
+        }
         if (m.bonus) {
             ++kinds["bonus"];
-            EXPECT_NE(nullptr, m.bonusGO) << at;
+            // A plain round shows its scenery; a race shows the objects of its goal instead.
+            if (goals == 0) {
+                EXPECT_NE(nullptr, m.bonusGO) << at;
+            }
         }
         // A boss race closes every stage: shared points to take one after another and the
         // opponent figure among what the level shows.
@@ -242,9 +255,10 @@ TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
             EXPECT_LT(std::abs(p.z), 4.0f) << o.Path();
         });
     }
-    for (const char* kind : {"flip", "comboflip", "jump", "highest", "collect", "motion", "bonus", "boss"})
+    for (const char* kind : {"flip", "comboflip", "collect", "motion", "bonus", "boss"})
         EXPECT_GE(kinds[kind], 2) << kind;
-    EXPECT_GE(twoGoals, 1) << "a level with two goals";
+    EXPECT_GE(kinds["jump"], 1);
+    EXPECT_GE(twoGoals, 2) << "races against the clock";
 }
 
 // The recorded opponent: a ragdoll of its own on layer 11 that never meets the player's figure,
@@ -435,6 +449,28 @@ TEST_F(ContentScene, PlayStartsTheTutorialOnTheTrampolineAndEveryEndScreenCanBeU
     EXPECT_TRUE(Showing("Canvas/LostPanel/Card/ScoreWell/FinishScore"));
     for (const char* path : {"Canvas/LostPanel/Card/Restart", "Canvas/LostPanel/Card/Menu"})
         ExpectPressable(path);
+}
+
+// The gift trampoline offer keeps its countdown, and after a moment a "No thanks" ends it as the
+// countdown's end would: the offer goes, play's panel is back and the countdown stops.
+TEST_F(ContentScene, TheGiftOfferCanBeDeclinedAfterAMoment) {
+    Load();
+    Click("Canvas/MainPanel/Play");
+    UIManager& ui = *UIManager::_instance;
+    PrefManager::SetLevel(3);
+    ui.FinalPanelShow();
+    t.RunFrames(1);
+    ASSERT_TRUE(Showing("Canvas/GiftPanel"));
+    EXPECT_FALSE(Showing("Canvas/GiftPanel/Card/NoThanks"));
+    t.RunFor(2.6);
+    EXPECT_TRUE(Showing("Canvas/GiftPanel"));
+    EXPECT_EQ("00:13", ui.GiftCounter->text);
+    Click("Canvas/GiftPanel/Card/NoThanks");
+    EXPECT_FALSE(Showing("Canvas/GiftPanel"));
+    EXPECT_TRUE(Showing("Canvas/GamePanel"));
+    EXPECT_EQ(1.0f, Time::TimeScale());
+    t.RunFor(2);
+    EXPECT_EQ("00:13", ui.GiftCounter->text) << "the countdown ended with the offer";
 }
 
 // ---------------------------------------------------------------- the game executable

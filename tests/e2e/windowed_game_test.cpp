@@ -88,7 +88,8 @@ TEST_F(WindowedGame, TheDemoBoardTakesScriptedTapsInRealTime) {
 }
 
 TEST_F(WindowedGame, F3ShowsTheFrameTimeOverlay) {
-    std::ofstream(Path("f3.txt")) << "0.1 key F3\n";
+    // The key is due in the very frame the screenshot is taken: that frame already shows it.
+    std::ofstream(Path("f3.txt")) << "0.4 key F3\n";
     int seen[2] = {};
     for (int withKey : {0, 1}) {
         const std::string png = Path("overlay" + std::to_string(withKey) + ".png");
@@ -104,6 +105,21 @@ TEST_F(WindowedGame, F3ShowsTheFrameTimeOverlay) {
     }
     EXPECT_EQ(seen[0], 0);
     EXPECT_GT(seen[1], 30);
+}
+
+TEST_F(WindowedGame, SecondsEndAWindowedRun) {
+    for (const double seconds : {0.0, 0.3}) {
+        const Result r = RunGame(
+            Common() + " --window 270x480 --content " SS_SOURCE_DIR "/tests/fixtures/demo --seconds " +
+            std::to_string(seconds) + " --report " + Path("report.json"));
+        ASSERT_EQ(r.status, 0) << r.out;
+        const auto report = nlohmann::json::parse(std::ifstream(Path("report.json")));
+        if (seconds == 0.0)
+            EXPECT_EQ(report["frames"], 1);
+        else
+            EXPECT_GT(report["frames"].get<int>(), 1);
+        EXPECT_GE(report["real_seconds"].get<double>(), seconds);
+    }
 }
 
 TEST_F(WindowedGame, AScreenshotNeedsAWindow) {

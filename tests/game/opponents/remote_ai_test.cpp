@@ -231,7 +231,7 @@ TEST_F(Opponent, EachRecordIsPickedAboutEquallyOften) {
         ASSERT_TRUE(ai->processJSOnData(body));
         ++picks[Name()];
     }
-    ai->CancelInvoke();
+    ai->CancelInvoke("Filler");
     ASSERT_EQ(3u, picks.size());
     for (auto& [name, n] : picks) {
         SCOPED_TRACE(name);
@@ -243,7 +243,7 @@ TEST_F(Opponent, EachRecordIsPickedAboutEquallyOften) {
         ASSERT_TRUE(ai->processJSOnData(R"([{"posRot": "", "PLayerName": "Only"}])"));
         EXPECT_EQ("Matched :Only", Name());
     }
-    ai->CancelInvoke();
+    ai->CancelInvoke("Filler");
 }
 
 TEST(JsonRecords, MapsAnArrayOfObjectsByExactMemberNames) {
