@@ -147,9 +147,9 @@ Vec3 LevelBot::Target(const Level& level) const {
 // Where to bounce when nothing calls the figure anywhere: the middle, unless a spiked ball
 // sweeps over it; then the nearest lane its circle leaves clear, with a body's width to spare.
 float LevelBot::SafeLane(const Level& level) const {
-    constexpr float kBodyClearance = 1.0f;
-    constexpr float kReach = 6.0f;  // hips plus arms at the top of a high bounce
-    const float lanes[] = {0.0f, 1.6f, -1.6f, 2.0f, -2.0f, 2.4f, -2.4f};
+    constexpr float kBodyClearance = 1.7f;  // the ball's spikes and the figure's arms
+    constexpr float kReach = 6.0f;          // hips plus arms at the top of a high bounce
+    const float lanes[] = {0.0f, 1.6f, -1.6f, 2.0f, -2.0f, 2.4f, -2.4f, 2.8f, -2.8f};
     std::vector<std::pair<Vec3, float>> balls;  // sweep centre and radius
     for (const Dieball* ball : world_.FindComponents<Dieball>()) {
         const Object& o = ball->GetObject();

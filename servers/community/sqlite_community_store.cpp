@@ -550,17 +550,45 @@ bool SqliteCommunityStore::SetValue(const std::string& key, int value) {
 
 int64_t SqliteCommunityStore::AddContact(int64_t playerId, const std::string& mail,
                                          const std::string& subject) {
-    auto lock = db_.Lock();
-    SqliteStatement& s = st_->insertContact;
-    s.Reset();
-    s.Bind(1, playerId).Bind(2, mail).Bind(3, subject).Bind(4, Now());
-    const int64_t id = s.Step() ? s.Int(0) : 0;
-    // Step to the end, so the insert is finished before the statement is reset.
-    while (s.Step()) {
+    // Group commit: whoever finds no commit running takes every message waiting, its own among
+    // them, into one transaction; the others wait for theirs. One flush to the log serves many.
+    PendingContact mine{playerId, mail, subject};
+    std::unique_lock queue(contactMutex_);
+    contactQueue_.push_back(&mine);
+    while (!mine.done) {
+        if (committing_) {
+            contactDone_.wait(queue);
+            continue;
+        }
+        committing_ = true;
+        std::vector<PendingContact*> batch;
+        batch.swap(contactQueue_);
+        queue.unlock();
+        {
+            auto lock = db_.Lock();
+            Statements& st = *st_;
+            Transaction tx(st.begin, st.commit, st.rollback);
+            bool ok = tx.Open();
+            for (PendingContact* c : batch) {
+                if (!ok) break;
+                SqliteStatement& s = st.insertContact;
+                s.Reset();
+                s.Bind(1, c->playerId).Bind(2, c->mail).Bind(3, c->subject).Bind(4, Now());
+                c->id = s.Step() ? s.Int(0) : 0;
+                while (s.Step()) {
+                }
+                ok = !s.Failed() && c->id != 0;
+                s.Reset();
+            }
+            if (!ok || !tx.Commit())
+                for (PendingContact* c : batch) c->id = 0;
+        }
+        queue.lock();
+        for (PendingContact* c : batch) c->done = true;
+        committing_ = false;
+        contactDone_.notify_all();
     }
-    const bool ok = !s.Failed();
-    s.Reset();
-    return ok ? id : 0;
+    return mine.id;
 }
 
 std::vector<ContactMessage> SqliteCommunityStore::Contacts(int limit) {

@@ -4,7 +4,8 @@
 // of several rows in one transaction), reads through a few reading connections side by side. The
 // secret hash of an account never changes, so the ones checked once are kept in memory. The
 // write-ahead log is folded back into the database by a thread of its own once a second, so the
-// flush to disk that this takes never holds up a request.
+// flush to disk that this takes never holds up a request. Contact messages arriving together are
+// stored in one transaction.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -22,7 +23,7 @@ namespace ss::server {
 class SqliteCommunityStore : public CommunityStore {
  public:
     static constexpr const char* kFileName = "community.sqlite";
-    static constexpr int kReaders = 8;
+    static constexpr int kReaders = 16;
 
     SqliteCommunityStore();
     ~SqliteCommunityStore() override;
@@ -90,6 +91,16 @@ class SqliteCommunityStore : public CommunityStore {
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;
     bool stopping_ = false;
+    struct PendingContact {
+        int64_t playerId;
+        std::string mail, subject;
+        int64_t id = 0;
+        bool done = false;
+    };
+    std::mutex contactMutex_;
+    std::condition_variable contactDone_;
+    std::vector<PendingContact*> contactQueue_;
+    bool committing_ = false;
     std::shared_mutex ownersMutex_;
     std::unordered_map<int64_t, std::string> owners_;  // account id -> secret hash
 };

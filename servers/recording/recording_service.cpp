@@ -24,11 +24,13 @@ RecordingService::RecordingService(RecordingStore& store, const ServerOptions& o
 void RecordingService::Install(HttpApp& app) {
     httplib::Server& s = app.Server();
     // The body is read here rather than by the library, whose own form reading stops at 8 KiB.
+    // A plain pair rather than a structured binding: clang 14 (the fuzz build) cannot capture those.
     for (const auto& route :
          {std::pair{"/newfile.php", RecordingKind::Play}, {"/recorder.php", RecordingKind::FirstGame}}) {
+        const RecordingKind kind = route.second;
         s.Post(route.first,
-               [this, kind = route.second, cap = app.MaxBodyBytes()](
-                   const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+               [this, kind, cap = app.MaxBodyBytes()](const httplib::Request& req, httplib::Response& res,
+                                                      const httplib::ContentReader& read) {
                    std::string body;
                    const bool whole = read([&](const char* data, size_t length) {
                        body.append(data, length);

@@ -431,6 +431,11 @@ TEST_F(ContentScene, PlayStartsTheTutorialOnTheTrampolineAndEveryEndScreenCanBeU
     for (const char* path : {"Canvas/FinalPanel/Card/X5", "Canvas/FinalPanel/Card/Next"})
         ExpectPressable(path);
     EXPECT_EQ("200", ui.finalMoney->text);
+    // "LEVEL 1": the right-aligned caption ends a space's width before the number starts.
+    const Rect caption = RectTransform::CanvasRectOf(*At("Canvas/FinalPanel/Card/Ribbon/Caption"));
+    const Rect number = RectTransform::CanvasRectOf(*At("Canvas/FinalPanel/Card/Ribbon/LevelFirstX"));
+    const Text& captionText = *At("Canvas/FinalPanel/Card/Ribbon/Caption")->GetComponent<Text>();
+    EXPECT_GE(number.x - (caption.x + caption.width), 0.25f * static_cast<float>(captionText.fontSize));
 
     // The gift trampoline offer comes up over it on the fourth level of a stage.
     PrefManager::SetLevel(3);

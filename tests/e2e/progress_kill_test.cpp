@@ -31,17 +31,19 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using State = std::map<std::pair<std::string, int>, json>;  // (key, kind) -> value
 
-// Values drawn once per install from the system's entropy: every run has its own, so they are
-// left out of the comparison.
-void DropPerInstallValues(State& state) {
-    for (const char* key : {CommunityIdentity::kUsernameKey, CommunityIdentity::kSecretKey})
-        std::erase_if(state, [&](const auto& entry) { return entry.first.first == key; });
-}
-
 const char* kBotArgs = "--bot --levels 1-2 --seed 3";
 
 std::vector<std::string> BotArgv(const fs::path& data) {
     return {SS_BINARY, "--bot", "--levels", "1-2", "--seed", "3", "--data-dir", data.string()};
+}
+
+// The community identity is drawn from the system's entropy, new for every install: any value
+// of it stands for any other.
+void Normalise(State& state) {
+    for (const char* key : {CommunityIdentity::kUsernameKey, CommunityIdentity::kSecretKey}) {
+        auto it = state.find({key, static_cast<int>(PrefStore::Kind::Text)});
+        if (it != state.end() && !it->second.get<std::string>().empty()) it->second = "(this install's)";
+    }
 }
 
 // Every state the store passes through in an unbroken run, the empty one first.
@@ -58,7 +60,7 @@ std::vector<State> SavedStates(const fs::path& data, double& seconds) {
         json saved = json::parse(run.out.substr(from, run.out.find('\n', from) - from));
         State next = states.back();
         for (const json& e : saved) next[{e[0].get<std::string>(), e[1].get<int>()}] = e[2];
-        DropPerInstallValues(next);
+        Normalise(next);
         if (next != states.back()) states.push_back(std::move(next));  // a save of equal values
     }
     return states;
@@ -77,6 +79,7 @@ State ReadStore(const fs::path& file, std::vector<std::string>& warnings) {
                 e.kind == PrefStore::Kind::Int ? json(e.intValue) : json(e.text);
     }
     Log::SetSink(nullptr);
+    Normalise(state);
     return state;
 }
 
@@ -123,8 +126,7 @@ TEST_P(ProgressKill, EveryKillLeavesTheValuesOfOneSave) {
 
         std::vector<std::string> warnings;
         const fs::path file = data / "prefs.sqlite";
-        State found = fs::exists(file) ? ReadStore(file, warnings) : State{};
-        DropPerInstallValues(found);
+        const State found = fs::exists(file) ? ReadStore(file, warnings) : State{};
         EXPECT_TRUE(warnings.empty()) << "kill " << i << ": " << warnings[0];
         size_t match = states.size();
         for (size_t s = 0; s < states.size() && match == states.size(); ++s)
