@@ -1,7 +1,9 @@
 #include "app/app.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
+#include "platform/net/http_client.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/sdk_services.h"
@@ -31,6 +34,8 @@ namespace ss {
 namespace {
 
 bool ReadFile(const std::string& path, std::string& out) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;  // opens, then fails on the first read
     std::ifstream in(path);
     if (!in) return false;
     std::stringstream s;
@@ -60,12 +65,19 @@ int RunApp(int argc, char** argv) {
         return 2;
     }
     Options opts = *parsed;
-    Log::SetLevel(opts.verbose ? LogLevel::Debug : LogLevel::Info);
+    // A file size limit must fail the store's write (and be logged), not kill the game.
+    std::signal(SIGXFSZ, SIG_IGN);
+    Log::SetLevel(opts.logLevel);
 
     std::string contentDir =
         opts.contentDir.empty() ? std::string(SS_SOURCE_DIR) + "/content" : opts.contentDir;
     Settings::Clear();
-    Settings::LoadFile(contentDir + "/settings.json");
+    // A missing content settings file leaves the defaults; one that is there must be usable.
+    const std::string contentSettings = contentDir + "/settings.json";
+    std::error_code ec;
+    const bool hasContentSettings = std::filesystem::exists(contentSettings, ec);
+    if (!Settings::LoadFile(contentSettings) && hasContentSettings)
+        return Usage("cannot use the settings file " + contentSettings);
     if (!opts.configFile.empty() && !Settings::LoadFile(opts.configFile))
         return Usage("cannot use the settings file " + opts.configFile);
     ApplyDeviceSettings();
@@ -86,7 +98,7 @@ int RunApp(int argc, char** argv) {
     if (!opts.headless && !hasDisplay) {
         if (opts.windowRequested) return Usage("--window needs a display");
         if (wantsScreenshot) return Usage("--screenshot needs a display");
-        Log::Info("no display: running headless for ", opts.seconds, " s");
+        Log::Warn("no display: running headless for ", opts.seconds, " s");
         opts.headless = true;
     }
     // The window comes before the World so its GL context outlives the renderer the World owns.
@@ -102,7 +114,7 @@ int RunApp(int argc, char** argv) {
                 std::fprintf(stderr, "somersault: cannot open a window\n");
                 return 1;
             }
-            Log::Info("no window could be opened: running headless for ", opts.seconds, " s");
+            Log::Warn("no window could be opened: running headless for ", opts.seconds, " s");
             opts.headless = true;
         }
     }
@@ -127,18 +139,26 @@ int RunApp(int argc, char** argv) {
             render.Init();
             render.SetViewport(window->Width(), window->Height());
             if (!opts.mute) world.GetSystem<AudioSystem>().OpenDevice();
+            // Real time runs on in the window: the frames poll the network and never wait on it.
+            world.GetSystem<HttpClient>().SetWaitForTransfers(false);
             world.LoadScene(0);
             WindowedRunner runner(*window, world, opts, std::move(script));
             frames = runner.Run();
             status = runner.Status();
         } else {
             Screen::SetSize(1080, 1920);
+            // No browser for a run without a window: a link the game opens is logged and kept
+            // (Device::LastOpenedURL, in the report), after the same checks as in the window.
+            Device::SetOpenURLHandler([](const std::string& url) {
+                Log::Info("headless: a browser would open ", url);
+                return true;
+            });
             world.LoadScene(0);
             HeadlessRunner runner(world, opts, std::move(script));
             frames = runner.Run();
         }
         if (!opts.reportFile.empty()) {
-            std::string text = BuildReport(world, frames).dump(2) + "\n";
+            std::string text = ReportText(BuildReport(world, frames));
             if (opts.reportFile == "-") {
                 std::cout << text;
             } else {

@@ -1,7 +1,10 @@
 #include "app/input_script.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace ss {
@@ -25,10 +28,13 @@ bool NextWord(std::string& rest, std::string& word) {
     return true;
 }
 
+// Finite numbers only: a NaN time would break the ordering of the events, and an infinite
+// one or a coordinate past the float range means nothing on the canvas.
 bool ToNumber(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return !s.empty() && *end == '\0';
+    return !s.empty() && *end == '\0' && std::isfinite(out) &&
+           std::fabs(out) <= std::numeric_limits<float>::max();
 }
 
 std::string Trim(const std::string& s) {
@@ -85,7 +91,8 @@ std::optional<std::vector<ScriptEvent>> InputScript::Parse(const std::string& te
         } else if (verb == "key") {
             e.kind = ScriptEvent::Kind::Key;
             if (!NextWord(rest, e.key)) return fail("key: expected a key name");
-            std::transform(e.key.begin(), e.key.end(), e.key.begin(), ::toupper);
+            std::transform(e.key.begin(), e.key.end(), e.key.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
             if (!Trim(rest).empty()) return fail("key: unexpected text after the key name");
         } else {
             return fail("unknown event '" + verb + "'");

@@ -11,13 +11,22 @@ bool ParseDouble(const std::string& s, double& out) {
     out = std::strtod(s.c_str(), &end);
     return !s.empty() && end && *end == '\0';
 }
+std::optional<LogLevel> LevelNamed(const std::string& s) {
+    if (s == "error") return LogLevel::Error;
+    if (s == "warn") return LogLevel::Warn;
+    if (s == "info") return LogLevel::Info;
+    if (s == "debug") return LogLevel::Debug;
+    return std::nullopt;
+}
 }  // namespace
 
 const char* Options::Usage() {
     return "usage: somersault [--headless] [--window WxH] [--fullscreen] [--mute] [--frame-rate F]\n"
            "                  [--seconds S] [--seed N] [--data-dir DIR] [--config FILE] [--content DIR]\n"
-           "                  [--input FILE] [--report FILE|-] [--screenshot FILE --at SECONDS] [--verbose]\n"
-           "       somersault --bot [--levels A-B] [--seed N] [--content DIR]\n";
+           "                  [--input FILE] [--report FILE|-] [--screenshot FILE --at SECONDS]\n"
+           "                  [--log-level error|warn|info|debug]\n"
+           "       somersault --bot [--levels A-B] [--seed N] [--content DIR] [--data-dir DIR]\n"
+           "                        [--log-level LEVEL]\n";
 }
 
 std::optional<Options> Options::Parse(int argc, char** argv, std::string& error) {
@@ -49,9 +58,15 @@ std::optional<Options> Options::Parse(int argc, char** argv, std::string& error)
             o.fullscreen = true;
         else if (flag == "--mute")
             o.mute = true;
-        else if (flag == "--verbose")
-            o.verbose = true;
-        else if (flag == "--window") {
+        else if (flag == "--log-level") {
+            if (!value(v)) return std::nullopt;
+            const std::optional<LogLevel> level = LevelNamed(v);
+            if (!level) {
+                error = "--log-level: expected error, warn, info or debug, got " + v;
+                return std::nullopt;
+            }
+            o.logLevel = *level;
+        } else if (flag == "--window") {
             if (!value(v)) return std::nullopt;
             int w = 0, h = 0;
             char x = 0, extra = 0;

@@ -2,6 +2,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/log/log.h"
+
 namespace ss {
 
 // Command-line flags of the game executable.
@@ -22,8 +24,8 @@ struct Options {
     std::string reportFile;  // "-" for stdout
     std::string screenshotFile;
     double screenshotAt = 1.0;
-    bool verbose = false;
-    bool bot = false;    // --bot: the level bot plays levels from a fresh store
+    LogLevel logLevel = LogLevel::Warn;  // --log-level: what reaches stderr
+    bool bot = false;    // --bot: the level bot plays levels from a fresh store (or --data-dir's)
     int firstLevel = 0;  // --levels A-B (or N): which levels the bot plays
     int lastLevel = -1;  // -1: to the last level of the scene
 

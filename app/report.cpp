@@ -1,5 +1,6 @@
 #include "app/report.h"
 
+#include "game/community/CommunityIdentity.h"
 #include "platform/core/report_sections.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -38,12 +39,23 @@ json BuildReport(const World& world, uint64_t frames) {
     r["scene"] = world.SceneIndex();
     json prefs = json::object();
     for (const PrefStore::Entry& e : Prefs::Store().All()) {
+        // The install's community secret proves who the player is; a report is no place for it.
+        if (e.key == CommunityIdentity::kSecretKey) {
+            prefs[e.key] = "(kept secret)";
+            continue;
+        }
         if (e.kind == PrefStore::Kind::Int)
             prefs[e.key] = e.intValue;
         else
             prefs[prefs.contains(e.key) ? e.key + " (text)" : e.key] = e.text;
     }
     r["prefs"] = prefs;
+    // Whether that progress is really on disk: a write that failed is never shown as saved.
+    const PrefStore& store = Prefs::Store();
+    r["store"] = {{"file", store.Path()},
+                  {"saved", store.IsPersistent()},
+                  {"unsaved", store.UnsavedCount()},
+                  {"movedAside", store.MovedAsidePath()}};
     json ui = json::object();
     for (const Object* root : world.Roots()) AddUi(*root, ui);
     r["ui"] = ui;
@@ -51,6 +63,10 @@ json BuildReport(const World& world, uint64_t frames) {
     ReportSections::WriteAll(game);
     r["game"] = game;
     return r;
+}
+
+std::string ReportText(const json& report) {
+    return report.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace ss

@@ -18,7 +18,6 @@ class ScriptPlayer {
     // Before each frame: releases the keys the last frame pressed, then delivers every event due
     // by `until` (real seconds since start).
     void DeliverDue(double until);
-    bool Finished() const { return next_ >= script_.size(); }
 
  private:
     void Deliver(const ScriptEvent& e);

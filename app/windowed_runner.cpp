@@ -24,7 +24,7 @@ uint64_t WindowedRunner::Run() {
     FramePacer pacer;
     const bool screenshot = !options_.screenshotFile.empty();
     uint64_t frames = 0;
-    while (!Application::QuitRequested()) {
+    for (;;) {
         const double dt = pacer.BeginFrame();
         if (!window_.PollEvents([&](const SDL_Event& e) { input.Handle(e); })) break;
         if (window_.Resized()) {
@@ -36,7 +36,6 @@ uint64_t WindowedRunner::Run() {
         world_.Frame(dt);
         ++frames;
         input.FollowFocus();
-        if (Input::GetKeyDown("F3")) render.Overlay().Toggle();
 
         // The frame just drawn is still in the back buffer: read it before it is shown.
         if (screenshot && Time::RealTime() >= options_.screenshotAt) {

@@ -18,12 +18,15 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/settings.h"
+#include "platform/core/show.h"
 #include "platform/core/statics.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/device/device.h"
 #include "platform/log/log.h"
 #include "platform/math/color.h"
+#include "platform/math/mathf.h"
+#include "platform/prefs/pref_batch.h"
 #include "platform/sdk/ad_service.h"
 #include "platform/ui/text.h"
 
@@ -81,10 +84,6 @@ std::map<int, std::function<void()>>& RewardSubscribers() {
     return s;
 }
 int g_nextRewardToken = 1;
-
-void SetActive(Object* o, bool on) {
-    if (o) o->SetActive(on);
-}
 
 }  // namespace
 
@@ -175,7 +174,7 @@ void AdsManager_A::OnDestroy() {
 
 bool AdsManager_A::Missing(const void* p, const char* what) {
     if (p) return false;
-    if (warned_.insert(what).second) Log::Warn("AdsManager_A: no ", what, " in this scene; skipped");
+    Log::WarnOnce("AdsManager_A: no ", what, " in this scene; skipped");
     return true;
 }
 
@@ -309,12 +308,13 @@ void AdsManager_A::ShowRewarded(std::string key) {
 void AdsManager_A::RequestAction(const std::string& key) {
     const Placement* placement = FindPlacement(key);
     if (!placement) return;  // an unknown key shows an ad and grants nothing
+    PrefBatch grant;         // a grant is saved whole: the five-fold payout with its next level
     UIManager* ui = UIManager::_instance;
     if (key == "JumpUpg" || key == "SpinUpg") {
         if (key == "JumpUpg")
-            PrefManager::SetJumpUpg(PrefManager::GetJumpUpg() + 1);
+            PrefManager::SetJumpUpg(SaturatingAdd(PrefManager::GetJumpUpg(), 1));
         else
-            PrefManager::SetSpinUpg(PrefManager::GetSpinUpg() + 1);
+            PrefManager::SetSpinUpg(SaturatingAdd(PrefManager::GetSpinUpg(), 1));
         if (!Missing(ui, "screen manager")) ui->CheckUpgrades();
     } else if (key == "X5") {
         moneyx5 = 0;
@@ -322,8 +322,7 @@ void AdsManager_A::RequestAction(const std::string& key) {
         if (!Missing(payout, "five-fold payout text") && !ParseDecimal(payout->text, moneyx5)) moneyx5 = 0;
         Log::Info("MoneyX5 : ", moneyx5);
         // A damaged payout text must not wrap the balance round.
-        const long long money = static_cast<long long>(PrefManager::GetMoney()) + moneyx5;
-        PrefManager::SetMoney(static_cast<int>(std::clamp<long long>(money, INT_MIN, INT_MAX)));
+        PrefManager::SetMoney(SaturatingAdd(PrefManager::GetMoney(), moneyx5));
         if (LevelManager* levels = LevelManager::_instance; !Missing(levels, "level sequence"))
             levels->NextLevel();
     } else if (key == "Trambolin") {
@@ -335,8 +334,8 @@ void AdsManager_A::RequestAction(const std::string& key) {
             Object* giftCam = game ? game->m_giftCam : nullptr;
             if (!Missing(giftCam, "gift camera")) giftCam->SetActive(false);
             if (!Missing(ui, "screen manager")) {
-                SetActive(ui->m_GamePanel, true);
-                SetActive(ui->giftPanel, false);
+                Show(ui->m_GamePanel, true);
+                Show(ui->giftPanel, false);
             }
         }
     } else if (placement->pose >= 0) {
@@ -362,19 +361,17 @@ void AdsManager_A::RewardAction(const std::string& key) {
     UIManager* ui = UIManager::_instance;
     if (key == "jumpGift") {
         PrefManager::SetJumpGift(1);
-        if (!Missing(ui, "screen manager")) SetActive(ui->watchJump, false);
+        if (!Missing(ui, "screen manager")) Show(ui->watchJump, false);
         Time::SetTimeScale(1);
-        CharacterManager* roster = CharacterManager::_instance;
-        Object* live = roster ? roster->m_TempCharacter : nullptr;
-        RagdollController* ragdoll = live ? live->GetComponent<RagdollController>() : nullptr;
+        RagdollController* ragdoll = CharacterManager::LivePlayer();
         if (!Missing(ragdoll, "live character for the jump gift")) ragdoll->ExtraJumpGift();
     } else if (key == "cageGift") {
         PrefManager::SetCageGift(1);
-        if (!Missing(ui, "screen manager")) SetActive(ui->watchCave, false);
+        if (!Missing(ui, "screen manager")) Show(ui->watchCave, false);
         Time::SetTimeScale(1);
         if (LevelManager* levels = LevelManager::_instance; !Missing(levels, "level sequence"))
-            SetActive(levels->giftCage, true);
-        if (ui) SetActive(ui->m_GamePanel, true);
+            Show(levels->giftCage, true);
+        if (ui) Show(ui->m_GamePanel, true);
     } else if (placement->pose >= 0) {
         PrefManager::SetPoseWatched(placement->pose);
     }

@@ -11,7 +11,6 @@
 // else from scene data. Retries wait in game time, so they hold while the time scale is 0.
 // Main thread only.
 #include <functional>
-#include <set>
 #include <string>
 
 #include "platform/core/behaviour.h"
@@ -88,7 +87,6 @@ class AdsManager_A : public Behaviour {
 
     bool duplicate_ = false;  // a later scene's copy, on its way out
     RoutineHandle checkRoutine_;
-    std::set<std::string> warned_;
     friend void ResetAdsManagerInstance();
     static AdsManager_A* instance_;
 };

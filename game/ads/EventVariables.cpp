@@ -12,6 +12,7 @@
 #include "platform/core/time.h"
 #include "platform/device/device.h"
 #include "platform/log/log.h"
+#include "platform/math/mathf.h"
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/game_analytics.h"
 #include "platform/sdk/install_attribution.h"
@@ -149,7 +150,7 @@ Routine EventVariables::StartUp() {
 }
 
 void EventVariables::LevelStart() {
-    const int level = Level() + 1;
+    const int level = SaturatingAdd(Level(), 1);
     Social("LevelStart", {Int("fb_level", level)});
     Progression(ProgressionStatus::Start, "LevelStart", std::to_string(level), kProgressionScore);
     LogTestEvent();
@@ -159,25 +160,25 @@ void EventVariables::LogTestEvent() { Social("Test", {Int("TestParameter", Prefs
 
 // The stored level still names the level just won, so the one reported is the next one.
 void EventVariables::LevelComplete(float time) {
-    const int level = Level() + 2;
+    const int level = SaturatingAdd(Level(), 2);
     Social("LevelComplete", {Int("fb_level", level), Seconds("fb_description", time)});
     Progression(ProgressionStatus::Complete, "LevelComplete", std::to_string(level), kProgressionScore);
 }
 
 void EventVariables::LevelFail(float time) {
-    const int level = Level() + 1;
+    const int level = SaturatingAdd(Level(), 1);
     Social("LevelFail", {Int("fb_level", level), Seconds("fb_description", time)});
     Progression(ProgressionStatus::Fail, "LevelFail", std::to_string(level), kProgressionScore);
 }
 
 void EventVariables::RWStart(int /*giftValue*/) {
-    const int level = Level() + 1;
+    const int level = SaturatingAdd(Level(), 1);
     Social("RWStart", {Int("fb_level", level), Str("fb_description", "Test")});
     Resource("RWStart", std::to_string(level));
 }
 
 void EventVariables::RWComplete(int giftValue) {
-    const int level = Level() + 1;
+    const int level = SaturatingAdd(Level(), 1);
     Social("RWComplete", {Int("fb_level", level), Int("fb_description", giftValue)});
     Resource("RWComplete", std::to_string(level));
 }

@@ -55,8 +55,7 @@ void Kamera_A::OnPhysicsStep() {
     RigidBody* body = GetComponent<RigidBody>();
     RigidBody* target = player->GetComponent<RigidBody>();
     if (!body || !target) {
-        if (!warnedBody_) Log::Warn("Kamera_A: the rig and its player both need a rigid body to follow");
-        warnedBody_ = true;
+        Log::WarnOnce("Kamera_A: the rig and its player both need a rigid body to follow");
         return;
     }
     const Vec3 goal = target->Position() + offset;
@@ -84,8 +83,7 @@ void Kamera_A::CameraShaker() {
 void Kamera_A::FovEfekt() {
     if (fovayarliyor) return;
     if (!GetComponent<CameraComponent>()) {
-        if (!warnedCamera_) Log::Warn("Kamera_A: no camera for the field-of-view pulse");
-        warnedCamera_ = true;
+        Log::WarnOnce("Kamera_A: no camera for the field-of-view pulse");
         return;
     }
     StartRoutine(FovAyarlayici());

@@ -52,8 +52,6 @@ class Kamera_A : public Behaviour {
     bool fovayarliyor = false;
     bool teleporting = false;
     float pulseInitialFov_ = 0;  // restored if the pulse is cut short
-    bool warnedBody_ = false;
-    bool warnedCamera_ = false;
 };
 
 }  // namespace ss

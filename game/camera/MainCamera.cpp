@@ -1,5 +1,7 @@
 #include "game/camera/MainCamera.h"
 
+#include <algorithm>
+
 #include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "platform/core/object.h"
@@ -30,9 +32,12 @@ SS_REGISTER(MainCamera, Behaviour) {
     c.Field("m_FinishTransform", &MainCamera::m_FinishTransform);
     c.Field("m_Factor", &MainCamera::m_Factor);
     c.Field("followHeight", &MainCamera::followHeight);
+    c.Field("shakeSeconds", &MainCamera::shakeSeconds);
+    c.Field("shakeStrength", &MainCamera::shakeStrength);
     c.Operation("MenuTarget", &MainCamera::MenuTarget);
     c.Operation("GameTarget", &MainCamera::GameTarget);
     c.Operation("FinishTarget", &MainCamera::FinishTarget);
+    c.Operation("Shake", &MainCamera::Shake);
 }
 
 SS_STATIC_RESET(MainCamera) { MainCamera::_instance = nullptr; }
@@ -51,16 +56,26 @@ void MainCamera::GameTarget() { m_targetTransform = m_GameTransform; }
 // The finish screen keeps whatever view the game left.
 void MainCamera::FinishTarget() {}
 
+void MainCamera::Shake(float strength) {
+    const float amount = std::max(0.0f, strength) * shakeStrength;
+    const float runningNow = shakeSeconds > 0 ? shakeAmount_ * shakeLeft_ / shakeSeconds : 0.0f;
+    if (amount <= runningNow || shakeSeconds <= 0) return;
+    shakeAmount_ = amount;
+    shakeLeft_ = shakeSeconds;
+}
+
 void MainCamera::OnAfterFrame() {
     if (!m_targetTransform) return;
     if (!m_MainCamera) {
-        if (!warnedNoCamera_) Log::Warn("MainCamera: no camera to move");
-        warnedNoCamera_ = true;
+        Log::WarnOnce("MainCamera: no camera to move");
         return;
     }
     Transform& cam = m_MainCamera->GetTransform();
     const Transform& target = m_targetTransform->GetTransform();
     const float t = m_Factor * Time::DeltaTime();
+    // The easing goes on from where it left the camera, not from a shaken pose.
+    if (offset_) cam.SetPosition(steady_);
+    offset_ = false;
 
     Vec3 goal = target.Position();
     if (m_targetTransform == m_GameTransform) {
@@ -70,13 +85,24 @@ void MainCamera::OnAfterFrame() {
             const float h = hips->GetTransform().Position().y;
             if (h >= followHeight) goal.x -= h;
             goal.z = hips->Position().z;
-        } else if (!warnedNoFigure_) {
-            warnedNoFigure_ = true;
-            Log::Warn("MainCamera: game view without a live figure; holding the viewpoint's depth");
+        } else {
+            Log::WarnOnce("MainCamera: game view without a live figure; holding the viewpoint's depth");
         }
     }
     cam.SetPosition(Lerp(cam.Position(), goal, t));
     cam.SetRotation(Lerp(cam.Rotation(), target.Rotation(), t));
+
+    if (shakeLeft_ > 0) {
+        // Real time: a shake at a fall runs its course however slow the game has gone.
+        shakeLeft_ = std::max(0.0f, shakeLeft_ - Time::UnscaledDeltaTime());
+        const float amount = shakeSeconds > 0 ? shakeAmount_ * shakeLeft_ / shakeSeconds : 0.0f;
+        steady_ = cam.Position();
+        offset_ = true;
+        const Vec3 right = cam.Rotation() * Vec3{1, 0, 0};
+        const Vec3 up = cam.Rotation() * Vec3{0, 1, 0};
+        cam.SetPosition(steady_ + right * (random_.NextFloat(-1, 1) * amount) +
+                        up * (random_.NextFloat(-1, 1) * amount));
+    }
 }
 
 }  // namespace ss

@@ -1,8 +1,12 @@
 #pragma once
 // The game scene's main rig: eases the scene camera towards the current viewpoint (menu or game)
 // after every frame's updates. In the game viewpoint the camera keeps the live figure's depth and
-// slides sideways once the hips climb to followHeight or above. Main thread only.
+// slides sideways once the hips climb to followHeight or above. On top of that it can shake for
+// a moment (hard landings, wins, falls); the shake rides on the eased pose and never adds up.
+// Main thread only.
 #include "platform/core/behaviour.h"
+#include "platform/math/random.h"
+#include "platform/math/vec3.h"
 
 namespace ss {
 
@@ -19,6 +23,8 @@ class MainCamera : public Behaviour {
     Object* m_FinishTransform = nullptr;  // no viewpoint switch uses it yet
     float m_Factor = 1;                   // easing rate per second, position and rotation
     float followHeight = 0;               // hips height from which the view moves sideways
+    float shakeSeconds = 0.35f;           // real seconds a shake lasts, fading out
+    float shakeStrength = 0.12f;          // metres the camera moves at the start of a full shake
 
     // The current viewpoint; the menu at creation. The play button sets it to m_GameTransform
     // directly; nothing else but the operations below changes it.
@@ -28,6 +34,10 @@ class MainCamera : public Behaviour {
     void MenuTarget();
     void GameTarget();
     void FinishTarget();
+    // Shakes the view, `strength` times shakeStrength at first, fading over shakeSeconds of real
+    // time. A stronger shake takes over from a running one; a weaker one is left out.
+    void Shake(float strength);
+    bool Shaking() const { return shakeLeft_ > 0; }
 
     void OnAfterFrame() override;
 
@@ -36,8 +46,11 @@ class MainCamera : public Behaviour {
     void OnDestroy() override;
 
  private:
-    bool warnedNoFigure_ = false;
-    bool warnedNoCamera_ = false;
+    float shakeLeft_ = 0;      // real seconds
+    float shakeAmount_ = 0;    // metres at the start of the running shake
+    Vec3 steady_;              // where the easing left the camera, before the shake's offset
+    bool offset_ = false;      // the camera stands off steady_ by a shake
+    Random random_{0x5ba4eu};  // the shake's own draws: the game's random numbers stay as they are
 };
 
 }  // namespace ss

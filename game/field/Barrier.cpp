@@ -22,9 +22,8 @@ void Barrier::OnFrame() {
     if (Distance(GetTransform().Position(), tempPos) <= kMoved) return;
     if (barrierProp) {
         barrierProp->SetActive(true);
-    } else if (!warnedProp_) {
-        warnedProp_ = true;
-        Log::Warn("Barrier ", GetObject().Name(), ": no barrierProp to reveal");
+    } else {
+        Log::WarnOnce("Barrier ", GetObject().Name(), ": no barrierProp to reveal");
     }
 }
 

@@ -17,7 +17,6 @@ class Barrier : public Behaviour {
     void OnFrame() override;
 
  private:
-    bool warnedProp_ = false;
 };
 
 }  // namespace ss

@@ -16,8 +16,7 @@ SS_REGISTER(BonusCollision, Behaviour) { c.Field("particleGold", &BonusCollision
 void BonusCollision::OnContactBegin(const Contact& contact) {
     if (contact.otherLayer != kPlayerLayer) return;
     if (!particleGold) {
-        if (!warnedGold_) Log::Warn("BonusCollision ", GetObject().Name(), ": no particleGold; no burst");
-        warnedGold_ = true;
+        Log::WarnOnce("BonusCollision ", GetObject().Name(), ": no particleGold; no burst");
         return;
     }
     const Transform& at = particleGold->GetTransform();

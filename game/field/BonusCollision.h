@@ -14,7 +14,6 @@ class BonusCollision : public Behaviour {
     void OnContactBegin(const Contact& contact) override;
 
  private:
-    bool warnedGold_ = false;
 };
 
 }  // namespace ss

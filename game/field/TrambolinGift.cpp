@@ -6,6 +6,7 @@
 #include "platform/core/data_check.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "platform/core/show.h"
 #include "platform/core/statics.h"
 #include "platform/log/log.h"
 
@@ -15,10 +16,6 @@ TrambolinGift* TrambolinGift::_instance = nullptr;
 
 namespace {
 constexpr int kGrades = 3;  // grades 0 to 2
-
-void Show(Object* o, bool on) {
-    if (o) o->SetActive(on);
-}
 }  // namespace
 
 SS_REGISTER(TrambolinGift, Behaviour) {

@@ -37,9 +37,8 @@ Routine Tranbolin::Oncer() {
         const int pick = Random::RangeExclusive(0, static_cast<int>(trambolinSounds.size()));
         if (AudioSource* source = GetComponent<AudioSource>()) {
             source->PlayOneShot(trambolinSounds[static_cast<size_t>(pick)]);
-        } else if (!warnedSource_) {
-            warnedSource_ = true;
-            Log::Warn("Tranbolin ", GetObject().Name(), ": no AudioSource; bounces are silent");
+        } else {
+            Log::WarnOnce("Tranbolin ", GetObject().Name(), ": no AudioSource; bounces are silent");
         }
     }
     co_await WaitRealSeconds(kLockoutRestSeconds);

@@ -18,7 +18,6 @@ class Tranbolin : public Behaviour {
 
  private:
     Routine Oncer();
-    bool warnedSource_ = false;
 };
 
 }  // namespace ss

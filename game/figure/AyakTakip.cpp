@@ -22,8 +22,7 @@ void AyakTakip::OnStart() {
 
 void AyakTakip::OnFrame() {
     if (!takipEdilecek) {
-        if (!warned_) Log::Warn("AyakTakip: nothing to follow on ", GetObject().Name());
-        warned_ = true;
+        Log::WarnOnce("AyakTakip: nothing to follow on ", GetObject().Name());
         return;
     }
     if (!remembered_) {  // set after start: follow from here

@@ -21,7 +21,6 @@ class AyakTakip : public Behaviour {
     Vec3 lastPosition_;
     Vec3 lastEuler_;
     bool remembered_ = false;
-    bool warned_ = false;
 };
 
 }  // namespace ss

@@ -37,7 +37,6 @@ class Controller : public Behaviour {
     Routine OneTurn();
     ss::CharacterManager* Roster() const;
     RagdollController* Figure() const;
-    bool warnedNoScreens_ = false;
 };
 
 }  // namespace ss

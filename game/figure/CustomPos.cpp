@@ -27,11 +27,9 @@ CharacterManager* CustomPos::Roster() const {
 }
 
 void CustomPos::Apply() {
-    CharacterManager* roster = Roster();
-    RagdollController* figure = roster ? roster->LiveRagdoll() : nullptr;
+    RagdollController* figure = CharacterManager::LivePlayer();
     if (!figure) {
-        if (!warnedNoFigure_) Log::Warn("CustomPos: no live figure to pose");
-        warnedNoFigure_ = true;
+        Log::WarnOnce("CustomPos: no live figure to pose");
         return;
     }
     figure->CustomTurn(m_tempStatus);
@@ -59,7 +57,7 @@ void CustomPos::Pose1() {
     Label();
     CharacterManager* roster = Roster();
     if (!roster || !roster->m_TempCharacter) return;
-    if (auto* figure = roster->LiveRagdoll()) figure->m_Press = true;
+    if (auto* figure = CharacterManager::LivePlayer()) figure->m_Press = true;
     roster->Turn(true);
 }
 
@@ -69,7 +67,7 @@ void CustomPos::Pose2() {
     Label();
     CharacterManager* roster = Roster();
     if (!roster || !roster->m_TempCharacter) return;
-    if (auto* figure = roster->LiveRagdoll()) figure->m_Press = true;
+    if (auto* figure = CharacterManager::LivePlayer()) figure->m_Press = true;
     roster->Turn(true);
 }
 

@@ -28,7 +28,6 @@ class CustomPos : public Behaviour {
     CharacterManager* Roster() const;
     void Apply();
     void Label();
-    bool warnedNoFigure_ = false;
 };
 
 }  // namespace ss

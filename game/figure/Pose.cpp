@@ -68,8 +68,7 @@ void Pose::Hold(Status s) {
     RagdollController* figure = CharacterManager::LivePlayer();
     if (!figure) {
         // Before the first attempt there is nobody to pose.
-        if (!warnedNoFigure_) Log::Warn("Pose: no live figure to pose");
-        warnedNoFigure_ = true;
+        Log::WarnOnce("Pose: no live figure to pose");
         return;
     }
     figure->CustomTurn(s);

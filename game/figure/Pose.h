@@ -28,7 +28,6 @@ class Pose : public Behaviour {
 
  private:
     void Hold(Status s);
-    bool warnedNoFigure_ = false;
 };
 
 }  // namespace ss

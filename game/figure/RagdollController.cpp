@@ -8,7 +8,6 @@
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
-#include "game/flow/LevelManager.h"
 #include "game/flow/PrefManager.h"
 #include "game/screens/UIManager.h"
 #include "platform/audio/audio_source.h"
@@ -17,6 +16,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/report_sections.h"
 #include "platform/core/routine.h"
+#include "platform/core/show.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
@@ -104,21 +104,14 @@ const std::vector<std::pair<std::string, int>> kStatusNames = {
     {"turn", 5},     {"up", 6},        {"airwalk", 7},   {"grab_tuck", 8}, {"leg_grab_tuck", 9},
     {"relaxed", 10}, {"tuck", 11},     {"fallup", 12},   {"pos6", 13},     {"pos7", 14}};
 
-void ShowAll(const std::vector<Object*>& objects, bool on) {
-    for (Object* o : objects)
-        if (o) o->SetActive(on);
-}
-
 bool Saved(int level) { return PrefManager::GetLevel() == level; }
-
-RagdollController* LiveFigure() { return CharacterManager::LivePlayer(); }
 
 nlohmann::json ToJson(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 
 // The live figure in a headless run's report.
 [[maybe_unused]] const bool kFigureSection = [] {
     ReportSections::Add("figure", [](nlohmann::json& out) {
-        RagdollController* rc = LiveFigure();
+        RagdollController* rc = CharacterManager::LivePlayer();
         if (!rc) {
             out = nullptr;
             return;
@@ -254,8 +247,7 @@ float RagdollController::HipsEulerZ() const { return m_Hips ? m_Hips->Rotation()
 
 void RagdollController::OnPhysicsStep() {
     if (!m_Hips) {
-        if (!warnedNoHips_) Log::Warn("RagdollController: no hips body on ", GetObject().Name());
-        warnedNoHips_ = true;
+        Log::WarnOnce("RagdollController: no hips body on ", GetObject().Name());
         return;
     }
     RigidBody& hips = *m_Hips;
@@ -306,11 +298,9 @@ void RagdollController::OnPhysicsStep() {
 void RagdollController::Collision() {
     const float h = m_Hips->Position().y;
     if (!(h < kLandingHeight) || !m_Coll || m_Press || m_Custom || !(m_Hips->Velocity().y < 0)) return;
-    if (!testCube && !warnedNoTestCube_) {
-        warnedNoTestCube_ = true;
-        Log::Warn("RagdollController: no upright reference (testCube) on ", GetObject().Name(),
-                  "; only head landings are told apart");
-    }
+    if (!testCube)
+        Log::WarnOnce("RagdollController: no upright reference (testCube) on ", GetObject().Name(),
+                      "; only head landings are told apart");
     // Without the reference no plane-offset rule can match (NaN compares false).
     const float r = testCube ? SignedDelta(PlaneAngle(testCube->GetTransform().Rotation()),
                                            PlaneAngle(m_Hips->Rotation()))
@@ -339,8 +329,7 @@ void RagdollController::UpdateBounceStrength() {
 
 void RagdollController::WinHoming(float h, float vy) {
     if (!lastTrambolin) {
-        if (!warnedNoLastTrambolin_) Log::Warn("RagdollController: no last trampoline to home on");
-        warnedNoLastTrambolin_ = true;
+        Log::WarnOnce("RagdollController: no last trampoline to home on");
         return;
     }
     const float dz = m_Hips->Position().z - lastTrambolin->GetTransform().Position().z;
@@ -478,19 +467,19 @@ void RagdollController::RagdollFree() {
 void RagdollController::RagdollWin() { RagdollFree(); }
 
 void RagdollController::ExtraJumpGift() {
-    ShowAll(jumpGifts, true);
+    Show(jumpGifts, true);
     tempForce = kGiftBaseForce;
     StartRoutine(giftHide());
 }
 
 Routine RagdollController::giftHide() {
     co_await WaitGameSeconds(kGiftShowGameSeconds);
-    ShowAll(jumpGifts, false);
+    Show(jumpGifts, false);
 }
 
 void RagdollController::JumpPool() { StartJump(); }
 
-int RagdollController::GetScore() const { return static_cast<int>(m_ScoreAng); }
+int RagdollController::GetScore() const { return Truncated(m_ScoreAng); }
 float RagdollController::GetScoreCombo() const { return m_ScoreAngCombo; }
 
 // ---------------------------------------------------------------- guided final jump
@@ -547,7 +536,7 @@ void RagdollController::CountFlips() {
         waitCounterOnce = false;
         m_TempScoreAng += 1;
         m_TempScoreAngCombo += 1;
-        const int money = PrefManager::GetMoney() + kCoinsPerFlip;
+        const int money = SaturatingAdd(PrefManager::GetMoney(), kCoinsPerFlip);
         PrefManager::SetMoney(money);
         if (UIManager* ui = UIManager::_instance; ui && ui->totalMoneyGame)
             ui->totalMoneyGame->text = std::to_string(money);
@@ -567,9 +556,9 @@ Routine RagdollController::WaitTurnCounter() {
             flipClips[static_cast<size_t>(Random::RangeExclusive(0, static_cast<int>(flipClips.size())))];
         if (AudioSource* source = GetComponent<AudioSource>()) {
             source->PlayOneShot(clip);
-        } else if (!warnedNoSound_) {
-            warnedNoSound_ = true;
-            Log::Warn("RagdollController: no sound source on ", GetObject().Name(), " for the flip sound");
+        } else {
+            Log::WarnOnce("RagdollController: no sound source on ", GetObject().Name(),
+                          " for the flip sound");
         }
     }
     waitCounterOnce = true;

@@ -197,10 +197,6 @@ class RagdollController : public Behaviour {
     bool OnBossLevel() const;
 
     int debugCounter_ = 0;  // key S
-    bool warnedNoHips_ = false;
-    bool warnedNoTestCube_ = false;
-    bool warnedNoLastTrambolin_ = false;
-    bool warnedNoSound_ = false;
 };
 
 }  // namespace ss

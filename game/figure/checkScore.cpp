@@ -23,10 +23,8 @@ constexpr double kCountDelaySeconds = 3.0;  // game time before the target count
 constexpr float kAnchorSpeed = 2;           // metres per second towards the anchor
 constexpr float kAnchorTurnRate = 3;        // rotation lerp fraction per second
 
-RagdollController* LiveRagdoll() { return CharacterManager::LivePlayer(); }
-
 RigidBody* LiveHips() {
-    RagdollController* ragdoll = LiveRagdoll();
+    RagdollController* ragdoll = CharacterManager::LivePlayer();
     return ragdoll ? ragdoll->m_Hips : nullptr;
 }
 
@@ -52,7 +50,7 @@ void checkScore::OnTriggerStay(Collider& other) {
 }
 
 void checkScore::Lock() {
-    if (RagdollController* ragdoll = LiveRagdoll()) {
+    if (RagdollController* ragdoll = CharacterManager::LivePlayer()) {
         ragdoll->SetEnabled(false);
         if (ragdoll->m_Hips) ragdoll->m_Hips->isKinematic = true;
     }
@@ -73,7 +71,7 @@ Routine checkScore::Photo() {
 Routine checkScore::Release() {
     co_await WaitRealSeconds(kReleaseSeconds);
     stayed = false;
-    if (RagdollController* ragdoll = LiveRagdoll()) {
+    if (RagdollController* ragdoll = CharacterManager::LivePlayer()) {
         if (ragdoll->m_Hips) ragdoll->m_Hips->isKinematic = false;
         ragdoll->m_Status = Status::fall;
         ragdoll->SetEnabled(true);
@@ -91,11 +89,9 @@ Routine checkScore::Release() {
 Object* checkScore::Anchor() const {
     Object* parent = GetObject().Parent();
     Object* anchor = parent ? parent->Child(0) : nullptr;
-    if (!anchor && !warnedAnchor_) {
-        const_cast<checkScore*>(this)->warnedAnchor_ = true;
-        Log::Warn("checkScore ", GetObject().Name(),
-                  ": no anchor (first child of the parent); hips not drawn");
-    }
+    if (!anchor)
+        Log::WarnOnce("checkScore ", GetObject().Name(),
+                      ": no anchor (first child of the parent); hips not drawn");
     return anchor;
 }
 

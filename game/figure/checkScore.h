@@ -24,7 +24,6 @@ class checkScore : public Behaviour {
     // Controller off, hips kinematic, the photo, time stopped.
     void Lock();
     Object* Anchor() const;
-    bool warnedAnchor_ = false;
 };
 
 }  // namespace ss

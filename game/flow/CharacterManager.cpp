@@ -143,10 +143,7 @@ void CharacterManager::Browse(int step) {
     Show(m_CharacterId, true);
 
     UIManager* ui = UIManager::_instance;
-    if (!ui && !warnedScreens_) {
-        warnedScreens_ = true;
-        Log::Warn("CharacterManager: no screen manager for the locked screen");
-    }
+    if (!ui) Log::WarnOnce("CharacterManager: no screen manager for the locked screen");
     if (Prefs::GetInt(UnlockedKey(m_CharacterId)) == 1) {
         PrefManager::SetCharacter(m_CharacterId);
         if (ui) ui->HideLocked();
@@ -168,14 +165,12 @@ void CharacterManager::DieGround() {
         float seconds = 0;
         if (TimeRecorder::_instance) {
             seconds = TimeRecorder::_instance->timer;
-        } else if (!warnedTimer_) {
-            warnedTimer_ = true;
-            Log::Warn("CharacterManager: no scene clock; level failures are logged at 0 s");
+        } else {
+            Log::WarnOnce("CharacterManager: no scene clock; level failures are logged at 0 s");
         }
         events->LevelFail(seconds);
-    } else if (!warnedAnalytics_) {
-        warnedAnalytics_ = true;
-        Log::Warn("CharacterManager: no analytics behaviour; level failure not logged");
+    } else {
+        Log::WarnOnce("CharacterManager: no analytics behaviour; level failure not logged");
     }
 
     // The tutorial level cannot be lost.
@@ -188,9 +183,8 @@ void CharacterManager::DieGround() {
     }
     if (UIManager* ui = UIManager::_instance; ui && ui->lostPanel) {
         ui->lostPanel->SetActive(true);
-    } else if (!warnedLostPanel_) {
-        warnedLostPanel_ = true;
-        Log::Warn("CharacterManager: no lost panel to show");
+    } else {
+        Log::WarnOnce("CharacterManager: no lost panel to show");
     }
 }
 

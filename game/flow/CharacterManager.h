@@ -62,10 +62,6 @@ class CharacterManager : public Behaviour {
     int RosterIndex(int stored) const;  // stored index brought into the roster's range
     void Browse(int step);
     void Show(int index, bool on);
-    bool warnedTimer_ = false;
-    bool warnedAnalytics_ = false;
-    bool warnedScreens_ = false;
-    bool warnedLostPanel_ = false;
 };
 
 }  // namespace ss

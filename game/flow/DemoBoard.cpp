@@ -4,6 +4,7 @@
 
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
+#include "platform/math/mathf.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -29,7 +30,7 @@ void DemoBoard::OnFrame() {
 }
 
 void DemoBoard::Tap() {
-    Prefs::SetInt(kTapsKey, Prefs::GetInt(kTapsKey) + 1);
+    Prefs::SetInt(kTapsKey, SaturatingAdd(Prefs::GetInt(kTapsKey), 1));
     ShowTaps();
 }
 

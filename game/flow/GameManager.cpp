@@ -14,8 +14,10 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/report_sections.h"
+#include "platform/core/show.h"
 #include "platform/core/statics.h"
 #include "platform/core/time.h"
+#include "platform/core/utf8.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
@@ -34,19 +36,13 @@ constexpr int kStartMoney = 2000;
 constexpr int kFirstPoseAlert = 1;  // the first pose past the plain flip
 constexpr int kLevelsPerStage = 5;
 constexpr int kTargetFrameRate = 60;
-constexpr double kFinishDelayRealSeconds = 0.2;
+// The fall plays out in slow motion for a visible moment before the finish screen comes up.
+constexpr double kFinishDelayRealSeconds = 0.9;
 constexpr int kGameScene = 0;
 constexpr const char* kCageOnceKey = "CageOnce";
 constexpr const char* kJumpOnceKey = "JumpOnce";
 constexpr const char* kCageGiftPlacement = "cageGift";
 constexpr const char* kJumpGiftPlacement = "jumpGift";
-
-void Show(Object* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void Show(Component* c, bool on) {
-    if (c) c->GetObject().SetActive(on);
-}
 
 // A name text inside an input field is rewritten from the field every frame, so the field's own
 // text is set too.
@@ -56,8 +52,6 @@ void ShowName(Text* t, const std::string& name) {
     if (InputField* field = t->GetObject().GetComponentInParent<InputField>())
         if (field->textComponent == t) field->SetTextWithoutNotify(name);
 }
-
-RagdollController* LiveRagdoll(CharacterManager* roster) { return roster ? roster->LiveRagdoll() : nullptr; }
 
 // What a tester of the flow wants to see in a headless run.
 [[maybe_unused]] const bool kFlowSection = [] {
@@ -120,8 +114,7 @@ MainCamera* GameManager::Camera() const { return m_MainCamera ? m_MainCamera : M
 
 bool GameManager::Missing(const void* p, const char* what) {
     if (p) return false;
-    if (warned_.insert(what).second)
-        Log::Warn("GameManager on ", GetObject().Path(), ": no ", what, "; skipped");
+    Log::WarnOnce("GameManager on ", GetObject().Path(), ": no ", what, "; skipped");
     return true;
 }
 
@@ -178,7 +171,7 @@ void GameManager::PlayButton() {
     // Play after a death starts from a fresh scene. The steps below still run on this one; the
     // reload is asked for last so it also holds when called outside a frame (applied at once).
     bool reload = false;
-    if (RagdollController* live = LiveRagdoll(roster); live && live->dead) {
+    if (RagdollController* live = CharacterManager::LivePlayer(); live && live->dead) {
         resGame = true;
         if (ui) Show(ui->sceneLoading, true);
         reload = true;
@@ -220,7 +213,8 @@ void GameManager::BackMenu() {
 void GameManager::SetNamePLayer() {
     UIManager* ui = Ui();
     if (Missing(ui, "screen manager") || Missing(ui->playerName, "name field")) return;
-    const std::string& typed = ui->playerName->text;
+    // The name is shown, uploaded and reported: only well-formed UTF-8 is kept.
+    const std::string typed = ValidUtf8(ui->playerName->text);
     if (!typed.empty()) PrefManager::SetPlayerName(typed);
 }
 
@@ -244,7 +238,7 @@ void GameManager::WatchedJump() {
         return;
     }
     // Without a figure in play there is nothing to give the jump to; the free gift is kept.
-    RagdollController* live = LiveRagdoll(Roster());
+    RagdollController* live = CharacterManager::LivePlayer();
     if (Missing(live, "live character for the jump gift")) return;
     live->ExtraJumpGift();
     Prefs::SetInt(kJumpOnceKey, 1);

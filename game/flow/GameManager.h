@@ -7,7 +7,6 @@
 // a reload of scene 0. The static resGame decides whether a fresh load shows the menu or goes
 // straight into play. The screen manager must be created before this controller in each load:
 // creation writes the menu texts. Main thread only.
-#include <set>
 #include <string>
 
 #include "platform/core/behaviour.h"
@@ -42,7 +41,7 @@ class GameManager : public Behaviour {
 
     // Starts play on the saved level. After a death it sets resGame and reloads into play.
     void PlayButton();
-    // The finish score after 0.2 s of real time (the time scale may be near 0 by then).
+    // The finish score after a beat of 0.9 s of real time (the time scale may be near 0 by then).
     void Finish();
     // Clears resGame and reloads into the menu.
     void BackMenu();
@@ -72,9 +71,8 @@ class GameManager : public Behaviour {
     CharacterManager* Roster() const;
     LevelManager* Levels() const;
     MainCamera* Camera() const;
-    // True when p is null; names the missing piece once per scene load.
+    // True when p is null; names the missing piece once.
     bool Missing(const void* p, const char* what);
-    std::set<std::string> warned_;
 };
 
 }  // namespace ss

@@ -1,21 +1,24 @@
 #include "game/flow/Level.h"
 
 #include <algorithm>
-#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/ads/EventVariables.h"
 #include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrefManager.h"
+#include "game/screens/TimeRecorder.h"
 #include "game/screens/UIManager.h"
 #include "platform/core/data_check.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/report_sections.h"
+#include "platform/core/show.h"
 #include "platform/log/log.h"
+#include "platform/math/mathf.h"
 #include "platform/math/random.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/image.h"
@@ -48,19 +51,8 @@ constexpr float kBonusTimerFull = 30;     // the bonus timer image is full at 30
 constexpr double kCountdownStep = 1.0;    // seconds of game time per countdown step
 constexpr const char* kOpponentPlayback = "RemoteAI";
 
-void Show(Object* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void Show(Component* c, bool on) {
-    if (c) c->GetObject().SetActive(on);
-}
 void Write(Text* t, std::string s) {
     if (t) t->text = std::move(s);
-}
-// Truncated towards zero; anything outside int range or not a number shows as 0.
-int Truncated(double v) {
-    if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0) return 0;
-    return static_cast<int>(std::trunc(v));
 }
 // Entry i of a list, or null when i is outside it.
 Object* At(const std::vector<Object*>& list, int i) {
@@ -76,8 +68,6 @@ void PlaceMarker(Image* marker, float y) {
     if (RectTransform* rt = marker->GetObject().GetComponent<RectTransform>())
         rt->anchoredPosition = Vec2{0, y * kHudUnitsPerMetre};
 }
-
-RagdollController* LiveRagdoll() { return CharacterManager::LivePlayer(); }
 
 // The counters a tester of a level wants to see in a headless run.
 [[maybe_unused]] const bool kLevelSection = [] {
@@ -418,7 +408,7 @@ void Level::UpdateJump(float y) {
 
 void Level::CheckComplete() {
     if (won_ || !complete || Bar() < 1) return;
-    if (RagdollController* ragdoll = LiveRagdoll()) ragdoll->RagdollWin();
+    if (RagdollController* ragdoll = CharacterManager::LivePlayer()) ragdoll->RagdollWin();
     complete = false;
     Won();
 }
@@ -429,7 +419,7 @@ void Level::Won() {
         gm->win = true;
     else
         Warn("flow controller");
-    if (RagdollController* ragdoll = LiveRagdoll()) ragdoll->SetEnabled(false);
+    if (RagdollController* ragdoll = CharacterManager::LivePlayer()) ragdoll->SetEnabled(false);
     if (LevelManager* levels = LevelManager::_instance)
         levels->LevelCompleted();
     else
@@ -448,7 +438,37 @@ Routine Level::BonusCounter() {
         co_await WaitGameSeconds(kCountdownStep);
     }
     // A level already won by its bar is not won a second time.
-    if (!won_) Won();
+    if (won_) co_return;
+    // A bonus round with a goal of its own is a race against the clock: time up with the goal
+    // unmet ends the attempt. A plain bonus round is won by lasting.
+    if (HasGoal() && Bar() < 1)
+        TimeUp();
+    else
+        Won();
+}
+
+bool Level::HasGoal() const {
+    const M_System& m = m_system;
+    return m.flip || m.comboflip || m.highest || m.jump || m.motion || m.collect;
+}
+
+void Level::TimeUp() {
+    timedOut_ = true;
+    complete = false;
+    if (EventVariables* events = EventVariables::_instance)
+        events->LevelFail(TimeRecorder::_instance ? TimeRecorder::_instance->timer : 0.0f);
+    // The attempt is over as after a fall: the figure lets go, the finish score comes up on the
+    // lost panel, and Retry plays the level again from a fresh scene.
+    if (RagdollController* ragdoll = CharacterManager::LivePlayer()) {
+        ragdoll->RagdollFree();
+        ragdoll->dead = true;
+        ragdoll->SetEnabled(false);
+    }
+    if (GameManager* gm = GameManager::_instance)
+        gm->Finish();
+    else
+        Warn("flow controller");
+    if (UIManager* ui = UIManager::_instance; ui && ui->lostPanel) ui->lostPanel->SetActive(true);
 }
 
 Routine Level::BossCounter() {
@@ -464,7 +484,7 @@ Routine Level::BossCounter() {
 // ---- helpers ----
 
 bool Level::HipsHeight(float& y) const {
-    RagdollController* ragdoll = LiveRagdoll();
+    RagdollController* ragdoll = CharacterManager::LivePlayer();
     if (!ragdoll || !ragdoll->m_Hips) return false;
     y = ragdoll->m_Hips->Position().y;
     return true;
@@ -490,7 +510,7 @@ float Level::Bar() const {
 }
 
 void Level::Warn(const std::string& what) {
-    if (warned_.insert(what).second) Log::Warn("Level ", GetObject().Name(), ": no ", what, "; skipped");
+    Log::WarnOnce("Level ", GetObject().Name(), ": no ", what, "; skipped");
 }
 
 }  // namespace ss

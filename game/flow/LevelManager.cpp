@@ -9,9 +9,12 @@
 #include "platform/core/data_check.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "platform/core/show.h"
 #include "platform/core/statics.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
+#include "platform/math/mathf.h"
+#include "platform/prefs/pref_batch.h"
 #include "platform/prefs/prefs.h"
 
 namespace ss {
@@ -39,9 +42,6 @@ Object* At(const std::vector<Object*>& list, int index) {
     return list[static_cast<size_t>(Wrap(index, list.size()))];
 }
 
-void Show(Object* o, bool on) {
-    if (o) o->SetActive(on);
-}
 }  // namespace
 
 void ResetLevelManagerStatics() {
@@ -142,11 +142,9 @@ void LevelManager::NextLevel() {
 }
 
 void LevelManager::NextLevelButton() {
+    PrefBatch grant;  // the payout and the level it pays for are saved together
     const int64_t payout = static_cast<int64_t>(kBasePayoutStep) * PrefManager::GetLevel() + kBasePayoutStep;
-    const int64_t money = static_cast<int64_t>(PrefManager::GetMoney()) + payout;
-    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
-    PrefManager::SetMoney(static_cast<int>(money > kMax ? kMax : money < kMin ? kMin : money));
+    PrefManager::SetMoney(SaturatingAdd(PrefManager::GetMoney(), payout));
     NextLevel();
 }
 

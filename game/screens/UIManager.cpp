@@ -1,6 +1,5 @@
 #include "game/screens/UIManager.h"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "game/ads/EventVariables.h"
@@ -14,10 +13,13 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/report_sections.h"
+#include "platform/core/show.h"
 #include "platform/core/statics.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
+#include "platform/math/mathf.h"
+#include "platform/prefs/pref_batch.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -42,14 +44,6 @@ constexpr const char* kFree = "FREE";
 constexpr const char* kUnlocked = "Unlocked";
 constexpr int kMultiUnlockLevel = 8;  // opponent mode from stored level 9 on
 
-void Show(Object* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void Show(Component* c, bool on) {
-    if (c) c->GetObject().SetActive(on);
-}
-bool Showing(const Object* o) { return o && o->ActiveInHierarchy(); }
-bool Showing(const Component* c) { return c && c->GetObject().ActiveInHierarchy(); }
 void Write(Text* t, std::string s) {
     if (t) t->text = std::move(s);
 }
@@ -61,39 +55,6 @@ void Tint(Image* i, Color c) {
 }
 void Fill(Image* i, float amount) {
     if (i) i->SetFillAmount(amount);
-}
-
-// A whole number from a float the way the score texts want it ("0.#" of a truncated value).
-// Anything that is not a finite number in int range shows as 0 rather than wrapping.
-int Truncated(double v) {
-    if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0) return 0;
-    return static_cast<int>(std::trunc(v));
-}
-
-// Scene-set references the scene left empty, named once at creation; afterwards the manager
-// skips them quietly.
-void LogUnsetReferences(const Component& c) {
-    const ClassInfo* info = Registry::Of(c);
-    if (!info) return;
-    std::string unset;
-    info->ForEachField([&](const FieldInfo& f) {
-        const std::string kind = f.type->Name();
-        if (kind != "reference" && kind != "object reference") return;
-        nlohmann::json value;
-        f.type->Save(f.access(const_cast<Component*>(&c)), value);
-        if (value.is_null()) unset += (unset.empty() ? "" : ", ") + f.name;
-    });
-    if (!unset.empty()) Log::Info("UIManager on ", c.GetObject().Path(), ": not set in the scene: ", unset);
-}
-
-CharacterManager* Roster(const GameManager* gm) {
-    if (gm && gm->m_CharacterManager) return gm->m_CharacterManager;
-    return CharacterManager::_instance;
-}
-
-RagdollController* LiveRagdoll(const GameManager* gm) {
-    CharacterManager* roster = Roster(gm);
-    return roster ? roster->LiveRagdoll() : nullptr;
 }
 
 // The roster character in view in the menu (not necessarily the saved one).
@@ -293,6 +254,7 @@ SS_REGISTER(UIManager, Behaviour) {
     c.Operation("FinalPanelShow", &UIManager::FinalPanelShow);
     c.Operation("WaitDo", &UIManager::WaitDo);
     c.Operation("GiftPanel", &UIManager::GiftPanel);
+    c.Operation("GiftNoThanks", &UIManager::GiftNoThanks);
     c.Operation("FinishPanel", &UIManager::FinishPanel);
     c.Operation("ResetButton", &UIManager::ResetButton);
     c.Operation("TakePhoto", &UIManager::TakePhoto);
@@ -304,7 +266,6 @@ SS_STATIC_RESET(UIManager) { UIManager::_instance = nullptr; }
 // ---- lifecycle ----
 
 void UIManager::OnCreate() {
-    LogUnsetReferences(*this);
     MenuPanel();
     Panelshide();
     // The affordable look is whatever the scene gave the widgets.
@@ -334,7 +295,7 @@ void UIManager::OnStart() {
 }
 
 void UIManager::OnFrame() {
-    if (RagdollController* live = LiveRagdoll(m_GameManager))
+    if (RagdollController* live = CharacterManager::LivePlayer())
         Write(m_ScoreText, std::to_string(Truncated(live->m_ScoreAng)));
     if (const CharacterMenuValues* inView = CharacterInView())
         Write(priceText, "BUY : " + std::to_string(Truncated(inView->price)) + "  COIN");
@@ -469,7 +430,8 @@ void UIManager::BuyRow(const UpgradeRow& row) {
     const int p = row.prices[static_cast<size_t>(u)];
     const int money = PrefManager::GetMoney();
     if (money < p) return;
-    PrefManager::SetMoney(money - p);
+    PrefBatch purchase;  // the price and the upgrade are saved together
+    PrefManager::SetMoney(SaturatingAdd(money, -static_cast<int64_t>(p)));
     row.setLevel(u + 1);
     CheckUpgrades();
 }
@@ -490,10 +452,11 @@ void UIManager::FinalPanelShow() {
     }
     if (finalX5Button) finalX5Button->GetTransform().SetLocalScale(Vec3::Zero());
     Show(finalPanel, true);
+    ShowCoins(PrefManager::GetMoney());
     Invoke("WaitDo", kX5RevealSeconds);
 
     // After the fifth level of a stage the bar is full rather than empty.
-    const int ofStage = (L + 1) % kLevelsPerStage;
+    const int ofStage = static_cast<int>((static_cast<int64_t>(L) + 1) % kLevelsPerStage);
     Fill(levelBar, ofStage == 0 ? 1.0f : static_cast<float>(ofStage) * kStageStep);
     Write(levelfirst, std::to_string(L / kLevelsPerStage + 1));
     Write(levellast, std::to_string(L / kLevelsPerStage + 2));
@@ -536,6 +499,17 @@ Routine UIManager::GiftCountdown() {
         if (t <= 0) break;
     }
     giftRoutine_ = {};
+    CloseGiftPanel();
+}
+
+void UIManager::GiftNoThanks() {
+    if (!Showing(giftPanel)) return;
+    if (giftRoutine_) StopRoutine(giftRoutine_);
+    giftRoutine_ = {};
+    CloseGiftPanel();
+}
+
+void UIManager::CloseGiftPanel() {
     Show(giftPanel, false);
     SwitchGiftCamera(false);
     Show(m_GamePanel, true);
@@ -547,9 +521,11 @@ void UIManager::FinishPanel() {
     Show(m_LeftButton, false);
     Show(m_MainPanel, true);
     Show(m_GamePanel, false);
-    RagdollController* live = LiveRagdoll(m_GameManager);
+    RagdollController* live = CharacterManager::LivePlayer();
     Write(m_ScoreTextFinish, std::to_string(live ? Truncated(live->m_ScoreAng) : 0));
     Show(m_ScoreTextFinish, true);
+    // The coins the run's flips paid are in the store already; the menu's badge says so.
+    ShowCoins(PrefManager::GetMoney());
 }
 
 void UIManager::ResetButton() {

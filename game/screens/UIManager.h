@@ -27,7 +27,7 @@ class UIManager : public Behaviour {
     static UIManager* _instance;
 
     // ---- screens and overlays ----
-    GameManager* m_GameManager = nullptr;  // the live figure's score is read through it
+    GameManager* m_GameManager = nullptr;  // the flow controller; the live figure comes from the roster
     Object* m_MainPanel = nullptr;
     Object* m_GamePanel = nullptr;
     Object* m_RightButton = nullptr;  // the roster's browse arrows
@@ -151,6 +151,8 @@ class UIManager : public Behaviour {
     // Reveals the five-fold button (by delayed call, 2 s of game time after the final panel).
     void WaitDo();
     void GiftPanel();
+    // "No thanks" on the gift offer: ends it at once, as the end of its countdown does.
+    void GiftNoThanks();
     void FinishPanel();
     // Reloads the current scene; the restart flag keeps its value.
     void ResetButton();
@@ -179,6 +181,8 @@ class UIManager : public Behaviour {
     void ShowCoins(int money);
     void ShowStage();
     Routine GiftCountdown();
+    // What the end of the gift countdown does: the offer goes and play's panel comes back.
+    void CloseGiftPanel();
 
     int comingFrom = 0;
     RoutineHandle giftRoutine_;

@@ -15,8 +15,7 @@ SS_REGISTER(UITimer, Behaviour) { c.Field("filler", &UITimer::filler); }
 
 void UITimer::OnFrame() {
     if (!filler) {
-        if (!warned_) Log::Warn("UITimer on ", GetObject().Path(), " has no filler image");
-        warned_ = true;
+        Log::WarnOnce("UITimer on ", GetObject().Path(), " has no filler image");
         return;
     }
     GetTransform().SetLocalEulerAngles(Vec3(0, 0, filler->FillAmount() * kFullTurnDegrees));

@@ -13,7 +13,6 @@ class UITimer : public Behaviour {
     void OnFrame() override;
 
  private:
-    bool warned_ = false;
 };
 
 }  // namespace ss

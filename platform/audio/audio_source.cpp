@@ -16,27 +16,25 @@ SS_REGISTER(AudioSource, Component) {
     c.Field("volume", &AudioSource::volume);
     c.Field("loop", &AudioSource::loop);
     c.Field("playOnEnable", &AudioSource::playOnEnable);
+    c.Field("music", &AudioSource::music);
     c.Operation("Play", &AudioSource::Play);
     c.Operation("Stop", &AudioSource::Stop);
     c.Operation("PlayOneShot", &AudioSource::PlayOneShot);
 }
 
-bool AudioSource::CanStart(const std::string& what) {
+bool AudioSource::CanStart() {
     if (IsActiveAndEnabled()) return true;
     // Said once per source: a game that keeps asking would otherwise flood the log.
-    if (!warnedInactive_) {
-        warnedInactive_ = true;
-        Log::Warn("AudioSource ", GetObject().Path(), ": '", what,
-                  "' not played, the source is inactive or disabled");
-    }
+    Log::WarnOnce("AudioSource ", GetObject().Path(),
+                  ": sounds not played, the source is inactive or disabled");
     return false;
 }
 
 void AudioSource::Play() {
-    if (!CanStart(clip)) return;
+    if (!CanStart()) return;
     AudioSystem& audio = GetWorld().GetSystem<AudioSystem>();
     audio.StopVoice(voice_);
-    voice_ = audio.Start(clip, GetObject().Path(), volume, loop);
+    voice_ = audio.Start(clip, GetObject().Path(), volume, loop, music ? AudioBus::Music : AudioBus::Effects);
     voiceLoops_ = loop;
 }
 
@@ -51,10 +49,12 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::PlayOneShot(std::string shot) {
-    if (!CanStart(shot)) return;
+    if (!CanStart()) return;
     AudioSystem& audio = GetWorld().GetSystem<AudioSystem>();
     std::erase_if(oneShots_, [&audio](uint64_t v) { return !audio.IsVoicePlaying(v); });
-    if (uint64_t v = audio.Start(shot, GetObject().Path(), volume, false)) oneShots_.push_back(v);
+    if (uint64_t v =
+            audio.Start(shot, GetObject().Path(), volume, false, music ? AudioBus::Music : AudioBus::Effects))
+        oneShots_.push_back(v);
 }
 
 bool AudioSource::IsPlaying() const {

@@ -3,7 +3,8 @@
 //   clip          name of the clip (content/sounds/<clip>.wav), letters, digits, '_' and '-';
 //   volume        0..1 (clamped, NaN is silence), read when a sound starts;
 //   loop          whether Play() repeats the clip until stopped;
-//   playOnEnable  Play() each time the source becomes enabled on an active object.
+//   playOnEnable  Play() each time the source becomes enabled on an active object;
+//   music         its sounds are on the music bus (the player's music switch), not the effects.
 // Sounds start only from a source that is active and enabled; a missing or badly named clip is
 // logged once and plays nothing. Deactivating, disabling or destroying the source stops its
 // looping sound; one-shots and non-looping clips play out. Main thread only.
@@ -21,6 +22,7 @@ class AudioSource : public Component {
     float volume = 1;
     bool loop = false;
     bool playOnEnable = false;
+    bool music = false;
 
     // Starts `clip` from its beginning, replacing what Play() started before.
     void Play();
@@ -38,12 +40,11 @@ class AudioSource : public Component {
     void OnDisable() override;
 
  private:
-    bool CanStart(const std::string& what);
+    bool CanStart();
 
     uint64_t voice_ = 0;  // what Play() started; 0 for nothing
     bool voiceLoops_ = false;
     std::vector<uint64_t> oneShots_;
-    bool warnedInactive_ = false;
 };
 
 }  // namespace ss

@@ -69,6 +69,8 @@ struct AudioSystem::Impl {
         int channel = -1;   // -1: no device, the voice lives by the clock
         double endsAt = 0;  // real seconds
         bool loop = false;
+        AudioBus bus = AudioBus::Effects;
+        float volume = 1;  // the source's, before the bus
     };
 
     bool device = false;
@@ -78,6 +80,7 @@ struct AudioSystem::Impl {
     std::array<uint64_t, kChannels> channelVoice{};  // the voice last started on each channel
     uint64_t nextVoice = 1;
     std::vector<PlayRecord> played;
+    std::array<float, 2> busVolume{1.0f, 1.0f};
 
     bool Playing(const Voice& v) const {
         if (v.channel >= 0)
@@ -204,11 +207,6 @@ int AudioSystem::PlayingCount() const {
                                           [this](const Impl::Voice& v) { return impl_->Playing(v); }));
 }
 
-void AudioSystem::StopAll() {
-    if (impl_->device) Mix_HaltChannel(-1);
-    impl_->voices.clear();
-}
-
 bool AudioSystem::IsValidClipName(std::string_view name) {
     if (name.empty() || name.size() > kMaxClipNameLength) return false;
     return std::all_of(name.begin(), name.end(), [](char ch) {
@@ -224,16 +222,36 @@ double AudioSystem::ClipSeconds(const std::string& name) {
     return clip ? clip->seconds : 0.0;
 }
 
+namespace {
+float Clamped(float volume) { return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f; }
+int MixerVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+}  // namespace
+
+void AudioSystem::SetBusVolume(AudioBus bus, float volume) {
+    const float v = Clamped(volume);
+    impl_->busVolume[static_cast<size_t>(bus)] = v;
+    if (!impl_->device) return;
+    for (const Impl::Voice& voice : impl_->voices)
+        if (voice.bus == bus && voice.channel >= 0 &&
+            impl_->channelVoice[static_cast<size_t>(voice.channel)] == voice.id)
+            Mix_Volume(voice.channel, MixerVolume(voice.volume * v));
+}
+
+float AudioSystem::BusVolume(AudioBus bus) const { return impl_->busVolume[static_cast<size_t>(bus)]; }
+
 uint64_t AudioSystem::Start(const std::string& clipName, const std::string& sourcePath, float volume,
-                            bool loop) {
+                            bool loop, AudioBus bus) {
     Impl::Clip* clip = impl_->Find(clipName);
     if (!clip) return 0;
-    const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    const float own = Clamped(volume);
+    const float v = own * impl_->busVolume[static_cast<size_t>(bus)];
     impl_->Remember(PlayRecord{clipName, sourcePath, Time::GameTime(), v, loop});
     impl_->Prune();
     Impl::Voice voice;
     voice.id = impl_->nextVoice++;
     voice.loop = loop;
+    voice.bus = bus;
+    voice.volume = own;
     if (impl_->device) {
         int channel = -1;
         for (int c = 0; c < kChannels && channel < 0; ++c)
@@ -243,7 +261,7 @@ uint64_t AudioSystem::Start(const std::string& clipName, const std::string& sour
             return 0;
         }
         // The volume is set before the channel starts, so the first samples are not too loud.
-        Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+        Mix_Volume(channel, MixerVolume(v));
         if (Mix_PlayChannel(channel, clip->chunk, loop ? -1 : 0) < 0) {
             Log::Warn("Audio: '", clipName, "' did not start: ", Mix_GetError());
             return 0;

@@ -25,6 +25,9 @@
 
 namespace ss {
 
+// What a sound belongs to, for the player's sound and music switches.
+enum class AudioBus { Effects = 0, Music = 1 };
+
 class AudioSystem : public EngineSystem {
  public:
     // Sounds that can be heard at once; a sound started while all are busy is dropped (it is
@@ -46,13 +49,19 @@ class AudioSystem : public EngineSystem {
     void CloseDevice();
     bool DeviceOpen() const;
 
+    // The loudness of a bus, 0..1 (clamped, NaN is silence), multiplied into every sound started
+    // on it and applied at once to its sounds that are playing: 0 silences the bus without
+    // stopping anything, so a loop comes back where it is when the bus is turned up again.
+    // Both buses start at 1 and keep their setting for the life of the system.
+    void SetBusVolume(AudioBus bus, float volume);
+    float BusVolume(AudioBus bus) const;
+
     // Every sound started, oldest first: clip, source path, game time, volume.
     const std::vector<PlayRecord>& Played() const;
     void ClearPlayed();
 
     // Sounds audible now (or that would be, without a device).
     int PlayingCount() const;
-    void StopAll();
 
     // Non-empty, at most 100 characters, [A-Za-z0-9_-] only.
     static bool IsValidClipName(std::string_view name);
@@ -63,9 +72,11 @@ class AudioSystem : public EngineSystem {
 
  private:
     friend class AudioSource;
-    // Starts a sound at volume (clamped to 0..1) and remembers it; returns its voice. 0 when the clip cannot
-    // be played (then it is not remembered either) or every channel is busy.
-    uint64_t Start(const std::string& clip, const std::string& sourcePath, float volume, bool loop);
+    // Starts a sound at volume (clamped to 0..1) times its bus's volume and remembers it; returns
+    // its voice. 0 when the clip cannot be played (then it is not remembered either) or every
+    // channel is busy.
+    uint64_t Start(const std::string& clip, const std::string& sourcePath, float volume, bool loop,
+                   AudioBus bus = AudioBus::Effects);
     // A voice that has finished or was stopped (or 0) is ignored.
     void StopVoice(uint64_t voice);
     bool IsVoicePlaying(uint64_t voice) const;

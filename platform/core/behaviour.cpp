@@ -16,7 +16,6 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
 }
 
 void Behaviour::StopRoutine(RoutineHandle handle) { GetWorld().Routines().Stop(handle); }
-void Behaviour::StopAllRoutines() { GetWorld().Routines().StopOwnedBy(*this); }
 bool Behaviour::IsRoutineRunning(RoutineHandle handle) const {
     return GetWorld().Routines().IsRunning(handle);
 }
@@ -27,7 +26,6 @@ void Behaviour::Invoke(const std::string& operation, float delaySeconds) {
 void Behaviour::InvokeRepeating(const std::string& operation, float delaySeconds, float rateSeconds) {
     GetWorld().Invokes().Add(*this, operation, Time::GameTime() + delaySeconds, rateSeconds);
 }
-void Behaviour::CancelInvoke() { GetWorld().Invokes().Cancel(*this, nullptr); }
 void Behaviour::CancelInvoke(const std::string& operation) { GetWorld().Invokes().Cancel(*this, &operation); }
 bool Behaviour::IsInvoking() const { return GetWorld().Invokes().IsPending(*this, nullptr); }
 bool Behaviour::IsInvoking(const std::string& operation) const {

@@ -34,13 +34,11 @@ class Behaviour : public Component {
     // Runs the routine up to its first wait. On an inactive object it is logged and dropped.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
-    void StopAllRoutines();
     bool IsRoutineRunning(RoutineHandle handle) const;
 
     // Delayed calls of a registered operation, in game seconds.
     void Invoke(const std::string& operation, float delaySeconds);
     void InvokeRepeating(const std::string& operation, float delaySeconds, float rateSeconds);
-    void CancelInvoke();
     void CancelInvoke(const std::string& operation);
     bool IsInvoking() const;
     bool IsInvoking(const std::string& operation) const;

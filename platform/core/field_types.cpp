@@ -1,6 +1,7 @@
 #include "platform/core/field_types.h"
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/load_context.h"
@@ -13,7 +14,6 @@ using nlohmann::json;
 
 namespace detail {
 bool JsonIsArray(const json& j) { return j.is_array(); }
-bool JsonIsNull(const json& j) { return j.is_null(); }
 bool JsonIsObject(const json& j) { return j.is_object(); }
 std::vector<const json*> JsonItems(const json& array) {
     std::vector<const json*> out;
@@ -35,8 +35,6 @@ std::vector<std::string> JsonKeys(const json& object) {
     for (auto it = object.begin(); it != object.end(); ++it) out.push_back(it.key());
     return out;
 }
-void JsonSetNull(json& out) { out = nullptr; }
-void JsonSetString(json& out, const std::string& s) { out = s; }
 void JsonSetInt(json& out, int v) { out = v; }
 
 void PushField(LoadContext& ctx, const std::string& name) { ctx.field += name; }
@@ -110,7 +108,9 @@ namespace {
 float ReadFloat(const json& v, LoadContext& ctx) {
     if (!v.is_number()) ctx.Fail("expected a number");
     double d = v.get<double>();
-    if (!std::isfinite(d)) ctx.Fail("expected a finite number");
+    // A double past the float range would turn into an infinity on the way in.
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        ctx.Fail("expected a finite number within the float range");
     return static_cast<float>(d);
 }
 

@@ -40,7 +40,6 @@ class RemapTable {
 namespace detail {
 // JSON access for the templates below, so this header needs only the forward declaration.
 bool JsonIsArray(const nlohmann::json& j);
-bool JsonIsNull(const nlohmann::json& j);
 bool JsonIsObject(const nlohmann::json& j);
 std::vector<const nlohmann::json*> JsonItems(const nlohmann::json& array);
 void JsonSetArray(nlohmann::json& out, size_t n);
@@ -48,8 +47,6 @@ nlohmann::json& JsonAt(nlohmann::json& array, size_t i);
 nlohmann::json& JsonMember(nlohmann::json& object, const std::string& key);
 const nlohmann::json* JsonFind(const nlohmann::json& object, const std::string& key);
 std::vector<std::string> JsonKeys(const nlohmann::json& object);
-void JsonSetNull(nlohmann::json& out);
-void JsonSetString(nlohmann::json& out, const std::string& s);
 void JsonSetInt(nlohmann::json& out, int v);
 
 void LoadEnum(int& out, std::type_index type, const nlohmann::json& value, LoadContext& ctx);

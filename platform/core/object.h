@@ -47,7 +47,6 @@ class Object {
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
-    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
     // A descendant by a relative path of names ("Panel/Score"), inactive ones included.
     Object* Find(const std::string& path) const;
     // Names from the scene root down, joined by '/'.

@@ -40,12 +40,6 @@ const ClassInfo* Registry::Find(std::type_index type) {
     return it == T().byType.end() ? nullptr : it->second;
 }
 
-std::vector<const ClassInfo*> Registry::All() {
-    std::vector<const ClassInfo*> out;
-    for (auto& c : T().classes) out.push_back(&c);
-    return out;
-}
-
 void Registry::AddEnumNames(std::type_index type, std::vector<std::pair<std::string, int>> names) {
     T().enums[type] = std::move(names);
 }

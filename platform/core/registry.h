@@ -78,7 +78,6 @@ class Registry {
     static const ClassInfo* Find(const std::string& name);
     static const ClassInfo* Find(std::type_index type);
     static const ClassInfo* Of(const Component& c) { return Find(std::type_index(typeid(c))); }
-    static std::vector<const ClassInfo*> All();
     // Enum value names for scene data (an enum field also accepts its integer value).
     static void AddEnumNames(std::type_index type, std::vector<std::pair<std::string, int>> names);
     static const std::vector<std::pair<std::string, int>>* EnumNames(std::type_index type);

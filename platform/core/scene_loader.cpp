@@ -20,6 +20,14 @@ const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer", "act
                                            "position", "rotation", "scale", "components",
                                            "children", "prefab",   "set",   "__instance"};
 
+// A text member of a node, or "" when the node is no object or the member no text: bad data
+// must reach the checks that name it, not throw from a lookup.
+std::string TextOf(const json& node, const char* key) {
+    if (!node.is_object()) return "";
+    auto it = node.find(key);
+    return it != node.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
 bool SafePrefabName(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos || name[0] == '/') return false;
     return name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-/") ==
@@ -52,7 +60,7 @@ json* FindNode(json& root, const std::string& path) {
         json* next = nullptr;
         if (cur->contains("children"))
             for (auto& c : (*cur)["children"])
-                if (c.value("name", "") == part) {
+                if (TextOf(c, "name") == part) {
                     next = &c;
                     break;
                 }
@@ -72,10 +80,12 @@ void MergeNode(json& target, const json& over, LoadContext& ctx) {
             if (!value.is_array()) ctx.Fail("\"components\" must be a list");
             json& list = target["components"];
             if (list.is_null()) list = json::array();
+            if (!list.is_array()) ctx.Fail("\"components\" must be a list");
             for (auto& comp : value) {
                 json* match = nullptr;
                 for (auto& existing : list)
-                    if (comp.is_object() && existing.value("type", "") == comp.value("type", "")) {
+                    if (comp.is_object() && existing.is_object() &&
+                        TextOf(existing, "type") == TextOf(comp, "type")) {
                         match = &existing;
                         break;
                     }
@@ -86,7 +96,9 @@ void MergeNode(json& target, const json& over, LoadContext& ctx) {
             }
         } else if (key == "children") {
             if (!value.is_array()) ctx.Fail("\"children\" must be a list");
-            for (auto& c : value) target["children"].push_back(c);
+            json& children = target["children"];
+            if (!children.is_null() && !children.is_array()) ctx.Fail("\"children\" must be a list");
+            for (auto& c : value) children.push_back(c);
         } else {
             target[key] = value;
         }
@@ -134,13 +146,16 @@ void LoadValue(T& out, const json& node, const char* key, LoadContext& ctx) {
 Object& BuildNode(const json& node, Object* parent, LoadContext& ctx, bool asset) {
     for (auto& [key, value] : node.items())
         if (!kObjectKeys.count(key) || key == "prefab" || key == "set") ctx.Fail("unknown key '" + key + "'");
-    if (!node.contains("name") || !node["name"].is_string()) ctx.Fail("an object needs a \"name\"");
+    if (!node.contains("name") || !node["name"].is_string()) {
+        ctx.field = "name";
+        ctx.Fail("an object needs a \"name\"");
+    }
     World& world = ctx.GetWorld();
     std::string name = node["name"].get<std::string>();
     Object& o = asset ? world.NewAsset(name, parent) : world.NewObject(name, parent);
     ctx.objectPath = (asset ? "prefab " : "") + o.Path();
     Object* savedBase = ctx.base;
-    if (node.value("__instance", false) || (asset && !parent)) ctx.base = &o;
+    if ((node.contains("__instance") && node["__instance"] == true) || (asset && !parent)) ctx.base = &o;
 
     std::string tag = o.Tag();
     int layer = 0;
@@ -245,8 +260,11 @@ LoadedScene SceneLoader::Load(World& world, const std::string& jsonText, const s
         }
         if (doc.contains("objects")) {
             if (!doc["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
+            size_t index = 0;
             for (auto& node : doc["objects"]) {
-                ctx.objectPath = node.is_object() ? node.value("name", "") : "";
+                ctx.objectPath = TextOf(node, "name");
+                if (ctx.objectPath.empty()) ctx.objectPath = "objects[" + std::to_string(index) + "]";
+                ++index;
                 scene.roots.push_back(&BuildNode(Expand(node, ctx, 0), nullptr, ctx, false));
             }
         }

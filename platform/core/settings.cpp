@@ -1,6 +1,9 @@
 #include "platform/core/settings.h"
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -36,8 +39,11 @@ void MergeInto(json& into, const json& from) {
 }  // namespace
 
 bool Settings::LoadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
+    // A directory opens as a stream and only fails on the first read, with an exception.
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(path, ec)) in.open(path);
+    if (!in.is_open()) {
         Log::Warn("settings: cannot read ", path);
         return false;
     }
@@ -47,8 +53,10 @@ bool Settings::LoadFile(const std::string& path) {
         return true;
     } catch (const json::exception& e) {
         Log::Warn("settings: ", path, " is not valid JSON: ", e.what());
-        return false;
+    } catch (const std::ios_base::failure& e) {
+        Log::Warn("settings: cannot read ", path, ": ", e.what());
     }
+    return false;
 }
 
 void Settings::Merge(const json& values) { MergeInto(Doc(), values); }
@@ -59,13 +67,23 @@ std::string Settings::GetString(const std::string& path, const std::string& fall
     const json* v = Lookup(path);
     return v && v->is_string() ? v->get<std::string>() : fallback;
 }
+// Numbers outside the type's range are as mistyped as a text would be.
 int Settings::GetInt(const std::string& path, int fallback) {
     const json* v = Lookup(path);
-    return v && v->is_number_integer() ? v->get<int>() : fallback;
+    if (!v || !v->is_number_integer()) return fallback;
+    if (v->is_number_unsigned())
+        return v->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max()) ? v->get<int>()
+                                                                                            : fallback;
+    const int64_t i = v->get<int64_t>();
+    return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max() ? static_cast<int>(i)
+                                                                                        : fallback;
 }
 float Settings::GetFloat(const std::string& path, float fallback) {
     const json* v = Lookup(path);
-    return v && v->is_number() ? v->get<float>() : fallback;
+    if (!v || !v->is_number()) return fallback;
+    const double d = v->get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max() ? static_cast<float>(d)
+                                                                                 : fallback;
 }
 bool Settings::GetBool(const std::string& path, bool fallback) {
     const json* v = Lookup(path);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/log/log.h"
+
 namespace ss {
 namespace {
 std::vector<std::function<void()>>& Resets() {
@@ -17,6 +19,7 @@ bool Statics::AddReset(std::function<void()> reset) {
 
 void Statics::ResetAll() {
     for (auto& r : Resets()) r();
+    Log::ForgetSaidOnce();  // a fresh process has said nothing yet
 }
 
 }  // namespace ss

@@ -19,16 +19,11 @@ double Time::GameTime() { return S().inPhysicsStep ? S().fixedTime : S().gameTim
 double Time::RealTime() { return S().realTime; }
 uint64_t Time::FrameCount() { return S().frameCount; }
 uint64_t Time::PhysicsStepCount() { return S().stepCount; }
-bool Time::InPhysicsStep() { return S().inPhysicsStep; }
 
 namespace {
 int g_targetFrameRate = -1;
-bool g_quit = false;
 }  // namespace
 int Application::TargetFrameRate() { return g_targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { g_targetFrameRate = fps; }
-void Application::Quit() { g_quit = true; }
-bool Application::QuitRequested() { return g_quit; }
-void Application::ResetQuit() { g_quit = false; }
 
 }  // namespace ss

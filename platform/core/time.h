@@ -21,7 +21,6 @@ class Time {
     static double RealTime();
     static uint64_t FrameCount();
     static uint64_t PhysicsStepCount();
-    static bool InPhysicsStep();
     // Frame times longer than this are cut to it, so a stall does not explode the simulation.
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
     static constexpr int kMaxPhysicsStepsPerFrame = 8;
@@ -48,9 +47,6 @@ class Application {
     // The frame rate the windowed loop aims for; headless runs simulate their own.
     static int TargetFrameRate();
     static void SetTargetFrameRate(int fps);
-    static void Quit();
-    static bool QuitRequested();
-    static void ResetQuit();
 };
 
 }  // namespace ss

@@ -4,12 +4,14 @@
 //
 // One frame, in this order:
 //   1. time advances: real frame time clamped to 1/3 s, game time = real x time scale;
+//      (runs that wait for HTTP transfers let the ones in flight finish first);
 //   2. physics steps while the accumulated game time allows (at most 8): pending starts,
 //      OnPhysicsStep of every live behaviour, the simulation step, contact and trigger
 //      callbacks, then routines waiting for a physics step;
 //   3. input: key state and pointer events of this frame;
 //   4. pending starts, then OnFrame of every live behaviour;
-//   5. routines waiting for a frame, game or real seconds or a condition; due delayed calls;
+//   5. finished HTTP transfers, then routines waiting for a frame, game or real seconds, a
+//      condition or an HTTP request; due delayed calls;
 //   6. OnAfterFrame of every live behaviour;
 //   7. draw (windowed only);
 //   8. queued destroys, then a requested scene load.
@@ -69,7 +71,6 @@ class World {
 
     // ---- the frame ----
     void Frame(double realDeltaSeconds);
-    bool InFrame() const { return inFrame_; }
     int PhysicsStepsLastFrame() const { return lastPhysicsSteps_; }
 
     // ---- scenes ----

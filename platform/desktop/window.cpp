@@ -67,7 +67,6 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
         Log::Warn("Window: cannot create an OpenGL ES 3.0 window: ", SDL_GetError());
         return nullptr;
     }
-    w->fullscreen_ = options.fullscreen;
     w->SetVsync(options.vsync);
     w->RefreshSize();
     w->polledWidth_ = w->width_;
@@ -107,15 +106,6 @@ void Window::RefreshSize() {
     pixelsPerPointY_ = ph > 0 ? static_cast<float>(h) / static_cast<float>(ph) : 1.0f;
 }
 
-void Window::SetFullscreen(bool fullscreen) {
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::Warn("Window: cannot switch fullscreen: ", SDL_GetError());
-        return;
-    }
-    fullscreen_ = fullscreen;
-    RefreshSize();
-}
-
 bool Window::SetVsync(bool vsync) {
     // Adaptive vsync first where offered; plain vsync otherwise.
     if (vsync && SDL_GL_SetSwapInterval(-1) == 0) return true;
@@ -128,8 +118,6 @@ void Window::SetSize(int width, int height) {
     SDL_SetWindowSize(window_, width, height);
     RefreshSize();
 }
-
-void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
 
 void Window::Present() { SDL_GL_SwapWindow(window_); }
 

@@ -59,12 +59,9 @@ class Window {
     float PixelsPerPointX() const { return pixelsPerPointX_; }
     float PixelsPerPointY() const { return pixelsPerPointY_; }
 
-    void SetFullscreen(bool fullscreen);
-    bool Fullscreen() const { return fullscreen_; }
     // False when the driver cannot change the swap interval.
     bool SetVsync(bool vsync);
     void SetSize(int width, int height);
-    void MakeCurrent();
     // Shows the frame just drawn.
     void Present();
 
@@ -77,7 +74,6 @@ class Window {
     int width_ = 0, height_ = 0;
     int polledWidth_ = 0, polledHeight_ = 0;
     float pixelsPerPointX_ = 1.0f, pixelsPerPointY_ = 1.0f;
-    bool fullscreen_ = false;
     bool quit_ = false;
     bool resized_ = false;
 };

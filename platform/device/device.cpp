@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -25,6 +26,8 @@ struct State {
     std::string version = kDefaultVersion;
     std::string lastOpenedURL;
     std::function<bool(const std::string&)> openURLHandler;
+    int vibrations = 0;
+    int lastVibrationMs = 0;
 };
 
 State& S() {
@@ -211,6 +214,14 @@ const std::string& Device::LastOpenedURL() { return S().lastOpenedURL; }
 void Device::SetOpenURLHandler(std::function<bool(const std::string&)> handler) {
     S().openURLHandler = std::move(handler);
 }
+
+void Device::Vibrate(int milliseconds) {
+    S().vibrations += 1;
+    S().lastVibrationMs = std::clamp(milliseconds, 1, 1000);
+}
+
+int Device::VibrationCount() { return S().vibrations; }
+int Device::LastVibrationMs() { return S().lastVibrationMs; }
 
 void Device::Reset() { S() = State{}; }
 

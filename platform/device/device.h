@@ -1,6 +1,6 @@
 #pragma once
 // What the game asks of the device it runs on: network reachability, the system language, the
-// application version and opening a web page in the system browser. Main thread only; all state
+// application version, opening a web page in the system browser and the vibrator. Main thread only; all state
 // is process-wide and Reset() puts it back to the start-up defaults.
 #include <functional>
 #include <string>
@@ -37,6 +37,12 @@ class Device {
     // Replaces the browser for accepted URLs (headless runs, tests); its result is OpenURL's.
     // An empty function restores the system browser.
     static void SetOpenURLHandler(std::function<bool(const std::string&)> handler);
+
+    // A short buzz of the phone's vibrator, in milliseconds (clamped to 1..1000). A desktop has
+    // none, so here the buzz is only counted, which is what tests see.
+    static void Vibrate(int milliseconds);
+    static int VibrationCount();
+    static int LastVibrationMs();
 
     static void Reset();
 };

@@ -14,8 +14,6 @@ struct State {
     std::vector<PointerEvent> framePointers;
     std::unordered_set<std::string> held, downThisFrame, upThisFrame;
     std::map<int, PointerEvent> active;  // pointers currently pressed
-    bool pointerHeld = false;
-    Vec2 pointerPosition;
     int screenWidth = 1080, screenHeight = 1920;
 };
 State& S() {
@@ -37,8 +35,6 @@ void Input::QueueKey(const std::string& name, bool down) { S().queuedKeys.push_b
 bool Input::GetKey(const std::string& name) { return S().held.count(name) > 0; }
 bool Input::GetKeyDown(const std::string& name) { return S().downThisFrame.count(name) > 0; }
 bool Input::GetKeyUp(const std::string& name) { return S().upThisFrame.count(name) > 0; }
-bool Input::PointerHeld() { return S().pointerHeld; }
-Vec2 Input::PointerPosition() { return S().pointerPosition; }
 
 void Input::BeginFrame() {
     State& s = S();
@@ -68,11 +64,9 @@ void Input::BeginFrame() {
             else
                 it->second = e;
         }
-        s.pointerPosition = e.position;
         s.framePointers.push_back(e);
     }
     s.queuedPointers.clear();
-    s.pointerHeld = !s.active.empty();
 }
 
 const std::vector<PointerEvent>& Input::FramePointerEvents() { return S().framePointers; }

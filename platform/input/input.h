@@ -19,8 +19,6 @@ class Input {
     static bool GetKey(const std::string& name);
     static bool GetKeyDown(const std::string& name);  // pressed during this frame
     static bool GetKeyUp(const std::string& name);    // released during this frame
-    static bool PointerHeld();
-    static Vec2 PointerPosition();
 
     // Called by the World at the start of the input phase: applies the queued keys and pointer
     // events (filling in press positions and deltas).

@@ -1,11 +1,13 @@
 #include "platform/log/log.h"
 
 #include <cstdio>
+#include <set>
 
 namespace ss {
 namespace {
 LogLevel g_level = LogLevel::Info;
 std::function<void(LogLevel, const std::string&)> g_sink;
+std::set<std::string> g_saidOnce;
 const char* Prefix(LogLevel l) {
     switch (l) {
         case LogLevel::Debug:
@@ -31,6 +33,8 @@ void Log::Write(LogLevel level, const std::string& line) {
 }
 void Log::SetLevel(LogLevel level) { g_level = level; }
 LogLevel Log::Level() { return g_level; }
+bool Log::FirstTime(const std::string& line) { return g_saidOnce.insert(line).second; }
+void Log::ForgetSaidOnce() { g_saidOnce.clear(); }
 void Log::SetSink(std::function<void(LogLevel, const std::string&)> sink) { g_sink = std::move(sink); }
 
 }  // namespace ss

@@ -32,8 +32,22 @@ class Log {
     static void Error(const A&... a) {
         Emit(LogLevel::Error, a...);
     }
+    // A warning said once per run: a missing scene reference that is looked for every frame
+    // shows up once, not every frame and not again after each scene load. Lines are told apart by
+    // their text, so name the object where each one deserves its own line; keep changing values
+    // (times, counts) out of such lines.
+    template <class... A>
+    static void WarnOnce(const A&... a) {
+        if (LogLevel::Warn < Level()) return;
+        std::ostringstream s;
+        (s << ... << a);
+        if (FirstTime(s.str())) Write(LogLevel::Warn, s.str());
+    }
+    // Forgets what WarnOnce has said, so each test hears its own warnings.
+    static void ForgetSaidOnce();
 
  private:
+    static bool FirstTime(const std::string& line);
     template <class... A>
     static void Emit(LogLevel level, const A&... a) {
         if (level < Level()) return;

@@ -3,6 +3,8 @@
 // angle wrapping. Angles are in degrees unless a name says otherwise.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace ss {
 
@@ -41,6 +43,23 @@ inline float WrapAngle360(float deg) { return Repeat(deg, 360.0f); }
 inline float DeltaAngle(float a, float b) {
     float d = Repeat(b - a, 360.0f);
     return d > 180.0f ? d - 360.0f : d;
+}
+
+// a + b held to the 32-bit range: a stored counter (coins, a level, an upgrade) pins at the end
+// of the range instead of wrapping round to the other end.
+inline int32_t SaturatingAdd(int32_t a, int64_t b) {
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+    // b is held to a range where the sum cannot overflow 64 bits either.
+    const int64_t sum = static_cast<int64_t>(a) + std::clamp<int64_t>(b, kMin - kMax, kMax - kMin);
+    return static_cast<int32_t>(std::clamp(sum, kMin, kMax));
+}
+
+// Truncated towards zero, the way whole numbers are shown from floats; NaN, infinities and
+// anything from the limits of int outwards give 0 rather than wrapping.
+inline int Truncated(double v) {
+    if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0) return 0;
+    return static_cast<int>(std::trunc(v));
 }
 
 inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }

@@ -17,7 +17,8 @@ namespace ss {
 class RigidBody;
 namespace bullet {
 struct ColliderState;
-}
+struct StateOf;
+}  // namespace bullet
 
 class Collider : public Component {
  public:
@@ -42,7 +43,7 @@ class Collider : public Component {
     void OnDisable() override;
 
  private:
-    friend class PhysicsWorld;
+    friend struct bullet::StateOf;  // the physics world's pieces reach state_
     std::unique_ptr<bullet::ColliderState> state_;
 };
 

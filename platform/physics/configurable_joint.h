@@ -30,7 +30,8 @@ namespace ss {
 class RigidBody;
 namespace bullet {
 struct JointState;
-}
+struct StateOf;
+}  // namespace bullet
 
 class ConfigurableJoint : public Component {
  public:
@@ -73,7 +74,7 @@ class ConfigurableJoint : public Component {
     void OnDisable() override;
 
  private:
-    friend class PhysicsWorld;
+    friend struct bullet::StateOf;  // the physics world's pieces reach state_
     std::unique_ptr<bullet::JointState> state_;
 };
 

@@ -21,7 +21,8 @@ namespace ss {
 
 namespace bullet {
 struct BodyState;
-}
+struct StateOf;
+}  // namespace bullet
 
 class RigidBody : public Component {
  public:
@@ -86,7 +87,7 @@ class RigidBody : public Component {
     void OnDisable() override;
 
  private:
-    friend class PhysicsWorld;
+    friend struct bullet::StateOf;  // the physics world's pieces reach state_
     bool Simulated() const;
     int FreezeBits() const;
     void SetPositionAndRotationNow(const BodyPose& pose);

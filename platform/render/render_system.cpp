@@ -5,6 +5,7 @@
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/render/gl/gl.h"
 #include "platform/render/scene/camera_component.h"
@@ -56,7 +57,9 @@ void RenderSystem::Prepare(float alpha) {
     builder_.Build(world, alpha, static_cast<float>(width_) / static_cast<float>(height_), meshes_, frame_);
     painter_.Begin(width_, height_);
     uiGraphics_ = uiModel_.Paint(world, painter_);
-    // The overlay shows the frame before this one: this frame's calls are not made yet.
+    // F3 is read here, after this frame's input, so the frame that takes the key already shows
+    // the change. The overlay shows the frame before this one: this frame's calls are not made yet.
+    if (Input::GetKeyDown("F3")) overlay_.Toggle();
     overlay_.Record(Time::UnscaledDeltaTime(), world.PhysicsStepsLastFrame(), DrawCalls());
     overlay_.Paint(painter_);
     prepared_ = true;

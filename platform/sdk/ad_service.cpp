@@ -228,16 +228,12 @@ void AdFormatEvents::RemoveAll(const void* owner) {
     onReceivedReward.RemoveAll(owner);
 }
 
-void AdFormatEvents::Clear() { *this = AdFormatEvents{}; }
-
 // ---------------------------------------------------------------- start-up
 
 void AdService::SetSdkKey(const std::string& key) {
     S().sdkKey = key;
     SdkServices::RecordCall(kService, "setSdkKey", {{"length", key.size()}});
 }
-
-const std::string& AdService::SdkKey() { return S().sdkKey; }
 
 void AdService::InitializeSdk() {
     SdkServices::RecordCall(kService, "initialize");

@@ -56,7 +56,6 @@ struct AdFormatEvents {
     SdkEvent<const AdEvent&> onHidden;
     SdkEvent<const AdEvent&> onReceivedReward;  // rewarded only
     void RemoveAll(const void* owner);
-    void Clear();
 };
 
 // Where one ad unit stands, for the mediation debugger and tests.
@@ -82,7 +81,6 @@ class AdService {
  public:
     // ---- start-up ----
     static void SetSdkKey(const std::string& key);
-    static const std::string& SdkKey();
     // "initialised" follows initDelay real seconds later (again on every call).
     static void InitializeSdk();
     static bool IsInitialized();

@@ -18,7 +18,6 @@ constexpr float kDefaultRemoteConfigDelay = 1.0f;  // real seconds
 struct State {
     bool initialized = false;
     bool remoteConfigsReady = false;
-    bool warnedEarly = false;
     std::string dimension01;
 };
 
@@ -29,9 +28,7 @@ State& S() {
 
 // Events before initialising still reach the record, as a real service would queue them.
 void NoteEarly() {
-    if (S().initialized || S().warnedEarly) return;
-    S().warnedEarly = true;
-    Log::Warn("gameAnalytics: event before Initialize");
+    if (!S().initialized) Log::WarnOnce("gameAnalytics: event before Initialize");
 }
 
 }  // namespace
@@ -49,8 +46,6 @@ void GameAnalytics::Initialize() {
                         SdkServices::RecordNotification(kService, "remoteConfigsReady");
                     });
 }
-
-bool GameAnalytics::IsInitialized() { return S().initialized; }
 
 void GameAnalytics::AddProgressionEvent(ProgressionStatus status, const std::string& progression01,
                                         const std::string& progression02, int score) {

@@ -17,7 +17,6 @@ enum class ResourceFlow { Source, Sink };
 class GameAnalytics {
  public:
     static void Initialize();
-    static bool IsInitialized();
 
     static void AddProgressionEvent(ProgressionStatus status, const std::string& progression01,
                                     const std::string& progression02, int score);

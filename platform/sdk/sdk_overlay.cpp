@@ -145,9 +145,7 @@ Parts& Ensure() {
 
 SS_STATIC_RESET(SdkOverlay) { SdkOverlay::Reset(); }
 
-Object& SdkOverlay::Root() { return *Ensure().root.Get(); }
 Object& SdkOverlay::Banner() { return *Ensure().banner.Get(); }
-Text& SdkOverlay::BannerText() { return *Ensure().bannerText.Get(); }
 TestAdScreen& SdkOverlay::AdScreen() { return *Ensure().ad.Get(); }
 MediationDebugger& SdkOverlay::Debugger() { return *Ensure().debugger.Get(); }
 

@@ -10,16 +10,13 @@ namespace ss {
 class MediationDebugger;
 class Object;
 class TestAdScreen;
-class Text;
 
 class SdkOverlay {
  public:
     static constexpr const char* kRootName = "SdkOverlay";
     static constexpr int kSortOrder = 30000;  // above every canvas of the game
 
-    static Object& Root();
     static Object& Banner();
-    static Text& BannerText();
     static TestAdScreen& AdScreen();
     static MediationDebugger& Debugger();
     // Whether the overlay has been built in the current World.

@@ -89,8 +89,6 @@ void SdkServices::SetDataDir(const std::string& dir) {
     }
 }
 
-std::string SdkServices::RecordingPath() { return R().path; }
-
 void SdkServices::SetInteractive(bool interactive) { R().interactive = interactive; }
 
 // A World that draws is the windowed game, with a player in front of it.

@@ -20,7 +20,6 @@ class SdkServices {
  public:
     // The app's data directory; "" stops writing the file. Lines are appended to what is there.
     static void SetDataDir(const std::string& dir);
-    static std::string RecordingPath();
 
     // The windowed game: a shown test ad stays up until the player closes it and counts down in
     // real time. Otherwise (headless runs, tests) it closes by itself, on game time, after the

@@ -33,8 +33,6 @@ bool AnimationPlayer::Play(const std::string& clip) {
     return false;
 }
 
-void AnimationPlayer::Stop() { playing_ = -1; }
-
 bool AnimationPlayer::IsPlaying(const std::string& clip) const {
     return playing_ >= 0 && clips[static_cast<size_t>(playing_)].name == clip;
 }

@@ -19,7 +19,6 @@ class AnimationPlayer : public Behaviour {
 
     // False, with a log line, for a name it does not have; what was playing goes on.
     bool Play(const std::string& clip);
-    void Stop();  // leaves the objects as they are
     bool IsPlaying() const { return playing_ >= 0; }
     bool IsPlaying(const std::string& clip) const;
     // The playing clip's name; empty when none plays.

@@ -17,8 +17,4 @@ CanvasScaler CanvasScaler::ForScreen(Vec2 designResolution) {
                         Vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())));
 }
 
-Rect CanvasScaler::Viewport() const {
-    return Rect(offset_.x, offset_.y, design_.x * scale_, design_.y * scale_);
-}
-
 }  // namespace ss

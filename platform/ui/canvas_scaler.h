@@ -3,7 +3,6 @@
 // that fits, centred, with bars on the two sides that are left over (letterboxing). Canvas
 // coordinates and screen pixels both have their origin at the top left and y down.
 #include "platform/math/vec2.h"
-#include "platform/ui/rect.h"
 
 namespace ss {
 
@@ -19,8 +18,6 @@ class CanvasScaler {
 
     float Scale() const { return scale_; }   // screen pixels per canvas unit
     Vec2 Offset() const { return offset_; }  // screen position of the canvas's top-left corner
-    // The part of the screen the canvas covers, in screen pixels.
-    Rect Viewport() const;
     Vec2 CanvasToScreen(Vec2 canvasPoint) const { return offset_ + canvasPoint * scale_; }
     Vec2 ScreenToCanvas(Vec2 screenPoint) const { return (screenPoint - offset_) / scale_; }
 

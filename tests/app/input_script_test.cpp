@@ -41,7 +41,12 @@ TEST(InputScript, MalformedLinesNameTheLine) {
          {Case{"abc click X", "s.txt:1: expected a time"}, Case{"1 jump", "s.txt:1: unknown event 'jump'"},
           Case{"\n1 down 5", "s.txt:2: down: expected x and y"},
           Case{"1 click", "s.txt:1: click: expected an object path"},
-          Case{"-1 key A", "s.txt:1: expected a time"}, Case{"1 up 1 2 3", "s.txt:1: up: unexpected text"}}) {
+          Case{"-1 key A", "s.txt:1: expected a time"}, Case{"1 up 1 2 3", "s.txt:1: up: unexpected text"},
+          // Not numbers a script can mean: a NaN time would also break the ordering.
+          Case{"nan click X", "s.txt:1: expected a time"}, Case{"inf click X", "s.txt:1: expected a time"},
+          Case{"1 down nan 5", "s.txt:1: down: expected x and y"},
+          Case{"1 drag 5 -inf", "s.txt:1: drag: expected x and y"},
+          Case{"1 up 1e39 5", "s.txt:1: up: expected x and y"}}) {
         std::string error;
         EXPECT_FALSE(InputScript::Parse(c.text, "s.txt", error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;

@@ -221,16 +221,22 @@ TEST_F(ContentPlay, SwipesOffTheBedLoseAndRestartPlaysOnWithoutTheMenu) {
     EXPECT_GT(furthest, half) << "died without leaving the bed";
     EXPECT_EQ("lost", Shown());
 
-    // The finish score comes up behind the lost panel a moment later: the flips of the attempt,
-    // which were paid as they were turned.
-    t.RunFor(0.5);
+    // After a moment of the fall in slow motion the finish score comes up on the lost panel: the
+    // flips of the attempt, which were paid as they were turned. The panel is modal over a dimmed
+    // scene: the menu behind it takes no presses, and its coin badge counts the run's coins.
+    EXPECT_LT(Time::TimeScale(), 1.0f);
+    t.RunFor(1.3);
     EXPECT_TRUE(Showing("Canvas/LostPanel"));
-    EXPECT_TRUE(Showing("Canvas/MainPanel/FinishScore"));
+    EXPECT_TRUE(Showing("Canvas/LostPanel/Card/ScoreWell/FinishScore"));
     EXPECT_FALSE(Showing("Canvas/GamePanel"));
     const int paid = PrefManager::GetMoney() - startMoney;
     ASSERT_GE(paid, kCoinsPerFlip);
     ASSERT_EQ(0, paid % kCoinsPerFlip) << paid;
-    EXPECT_EQ(std::to_string(paid / kCoinsPerFlip), TextAt("Canvas/MainPanel/FinishScore"));
+    EXPECT_EQ(std::to_string(paid / kCoinsPerFlip), TextAt("Canvas/LostPanel/Card/ScoreWell/FinishScore"));
+    EXPECT_EQ(std::to_string(startMoney + paid), TextAt("Canvas/MainPanel/CoinBadge/TotalMoneyMenu"));
+    for (const char* covered :
+         {"Canvas/MainPanel/Play", "Canvas/MainPanel/SkinButton", "Canvas/MainPanel/JumpCard/Buy"})
+        EXPECT_NE("", test::WhyNotPressable(t.world, covered)) << covered;
 
     int loads = t.world.SceneLoads();
     Click("Canvas/LostPanel/Card/Restart");

@@ -32,6 +32,7 @@
 #include "platform/core/binding.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/input/input.h"
@@ -136,10 +137,14 @@ TEST_F(ContentScene, EveryReferenceAndBindingPointsAtSomethingReal) {
     // Fields the screen manager keeps for a scene without using them, and the live figure,
     // which exists only in play.
     const std::set<std::string> mayBeEmpty = {
-        "UIManager.ConnectionCheck", "UIManager.VSScreen",
-        "UIManager.TutMoveSkin",     "UIManager.TutMovePose",
-        "UIManager.jumpingBar",      "UIManager.rotatingBar",
-        "UIManager.buyButton",       "CharacterManager.m_TempCharacter"};
+        "UIManager.ConnectionCheck", "UIManager.VSScreen", "UIManager.TutMoveSkin", "UIManager.TutMovePose",
+        "UIManager.jumpingBar", "UIManager.rotatingBar", "UIManager.buyButton",
+        "CharacterManager.m_TempCharacter",
+        // Community status panels whose request shows no status text, and the two community
+        // scripts that take no remember-me toggle here.
+        "bl_admin_mesaji.Description", "bl_ekle.Description", "bl_kabul.Description", "bl_red.Description",
+        "bl_kayit.Description", "bl_botkontrol.Description", "bl_hava_login.Description",
+        "giris_mesaji.mToggle", "admin_gelen_mesaj.mToggle"};
     std::vector<std::string> empty, bad;
     int components = 0;
     for (const Object* root : t.world.Roots())
@@ -211,10 +216,19 @@ TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
         }
         if (m.jump) ++kinds["jump"];
         if (m.highest) ++kinds["highest"];
-        twoGoals += (m.flip + m.comboflip + m.collect + m.motion + m.jump + m.highest + m.bonus) >= 2;
+        const int goals = m.flip + m.comboflip + m.collect + m.motion + m.jump + m.highest;
+        // Two goals at once are a race: a goal and the clock. (Two goals without one would show
+        // a card the single bar ignores.)
+        if (goals + m.bonus >= 2) {
+            ++twoGoals;
+            EXPECT_TRUE(m.bonus && goals == 1) << at << ": two goals without a clock";
+        }
         if (m.bonus) {
             ++kinds["bonus"];
-            EXPECT_NE(nullptr, m.bonusGO) << at;
+            // A plain round shows its scenery; a race shows the objects of its goal instead.
+            if (goals == 0) {
+                EXPECT_NE(nullptr, m.bonusGO) << at;
+            }
         }
         // Everything a level shows lies within the figure's plane, over the trampoline.
         Visit(*root, [&](const Object& o) {
@@ -224,9 +238,10 @@ TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
             EXPECT_LT(std::abs(p.z), 4.0f) << o.Path();
         });
     }
-    for (const char* kind : {"flip", "comboflip", "jump", "highest", "collect", "motion", "bonus"})
+    for (const char* kind : {"flip", "comboflip", "collect", "motion", "bonus"})
         EXPECT_GE(kinds[kind], 2) << kind;
-    EXPECT_GE(twoGoals, 1) << "a level with two goals";
+    EXPECT_GE(kinds["jump"], 1);
+    EXPECT_GE(twoGoals, 2) << "races against the clock";
 }
 
 TEST_F(ContentScene, RosterFiguresAreDistinctRagdollsOnThePlayerLayer) {
@@ -317,9 +332,20 @@ TEST_F(ContentScene, PlayStartsTheTutorialOnTheTrampolineAndEveryEndScreenCanBeU
     EXPECT_TRUE(Showing("Trambolins/Trambolin0"));
     EXPECT_FALSE(Showing("MenuScenery"));
     EXPECT_TRUE(Showing("Canvas/GamePanel/TutLeftRight"));
+    for (const char* path : {"Canvas/GamePanel/Pause", "Canvas/GamePanel/PoseOpen"}) ExpectPressable(path);
+    // One pause button: it stops the game under an overlay that covers the HUD and offers the
+    // way back, a restart and the menu; Resume carries on where play stopped.
+    Click("Canvas/GamePanel/Pause");
+    EXPECT_TRUE(Showing("Canvas/PauseScreen/Overlay"));
+    EXPECT_EQ(0.0f, Time::TimeScale());
     for (const char* path :
-         {"Canvas/GamePanel/Pause", "Canvas/GamePanel/Resume", "Canvas/GamePanel/PoseOpen"})
+         {"Canvas/PauseScreen/Overlay/Card/Resume", "Canvas/PauseScreen/Overlay/Card/Restart",
+          "Canvas/PauseScreen/Overlay/Card/Menu"})
         ExpectPressable(path);
+    EXPECT_NE("", test::WhyNotPressable(t.world, "Canvas/GamePanel/Pause")) << "the overlay covers the HUD";
+    Click("Canvas/PauseScreen/Overlay/Card/Resume");
+    EXPECT_FALSE(Showing("Canvas/PauseScreen/Overlay"));
+    EXPECT_EQ(1.0f, Time::TimeScale());
     Object* live = CharacterManager::_instance->m_TempCharacter;
     ASSERT_NE(nullptr, live);
     RagdollController* rc = live->GetComponent<RagdollController>();
@@ -349,6 +375,11 @@ TEST_F(ContentScene, PlayStartsTheTutorialOnTheTrampolineAndEveryEndScreenCanBeU
     for (const char* path : {"Canvas/FinalPanel/Card/X5", "Canvas/FinalPanel/Card/Next"})
         ExpectPressable(path);
     EXPECT_EQ("200", ui.finalMoney->text);
+    // "LEVEL 1": the right-aligned caption ends a space's width before the number starts.
+    const Rect caption = RectTransform::CanvasRectOf(*At("Canvas/FinalPanel/Card/Ribbon/Caption"));
+    const Rect number = RectTransform::CanvasRectOf(*At("Canvas/FinalPanel/Card/Ribbon/LevelFirstX"));
+    const Text& captionText = *At("Canvas/FinalPanel/Card/Ribbon/Caption")->GetComponent<Text>();
+    EXPECT_GE(number.x - (caption.x + caption.width), 0.25f * static_cast<float>(captionText.fontSize));
 
     // The gift trampoline offer comes up over it on the fourth level of a stage.
     PrefManager::SetLevel(3);
@@ -363,10 +394,32 @@ TEST_F(ContentScene, PlayStartsTheTutorialOnTheTrampolineAndEveryEndScreenCanBeU
     ui.finalPanel->SetActive(false);
     ui.lostPanel->SetActive(true);
     ui.FinishPanel();
-    t.RunFrames(1);
-    EXPECT_TRUE(Showing("Canvas/MainPanel/FinishScore"));
+    t.RunFor(1.3);
+    EXPECT_TRUE(Showing("Canvas/LostPanel/Card/ScoreWell/FinishScore"));
     for (const char* path : {"Canvas/LostPanel/Card/Restart", "Canvas/LostPanel/Card/Menu"})
         ExpectPressable(path);
+}
+
+// The gift trampoline offer keeps its countdown, and after a moment a "No thanks" ends it as the
+// countdown's end would: the offer goes, play's panel is back and the countdown stops.
+TEST_F(ContentScene, TheGiftOfferCanBeDeclinedAfterAMoment) {
+    Load();
+    Click("Canvas/MainPanel/Play");
+    UIManager& ui = *UIManager::_instance;
+    PrefManager::SetLevel(3);
+    ui.FinalPanelShow();
+    t.RunFrames(1);
+    ASSERT_TRUE(Showing("Canvas/GiftPanel"));
+    EXPECT_FALSE(Showing("Canvas/GiftPanel/Card/NoThanks"));
+    t.RunFor(2.6);
+    EXPECT_TRUE(Showing("Canvas/GiftPanel"));
+    EXPECT_EQ("00:13", ui.GiftCounter->text);
+    Click("Canvas/GiftPanel/Card/NoThanks");
+    EXPECT_FALSE(Showing("Canvas/GiftPanel"));
+    EXPECT_TRUE(Showing("Canvas/GamePanel"));
+    EXPECT_EQ(1.0f, Time::TimeScale());
+    t.RunFor(2);
+    EXPECT_EQ("00:13", ui.GiftCounter->text) << "the countdown ended with the offer";
 }
 
 // ---------------------------------------------------------------- the game executable

@@ -88,7 +88,8 @@ TEST_F(WindowedGame, TheDemoBoardTakesScriptedTapsInRealTime) {
 }
 
 TEST_F(WindowedGame, F3ShowsTheFrameTimeOverlay) {
-    std::ofstream(Path("f3.txt")) << "0.1 key F3\n";
+    // The key is due in the very frame the screenshot is taken: that frame already shows it.
+    std::ofstream(Path("f3.txt")) << "0.4 key F3\n";
     int seen[2] = {};
     for (int withKey : {0, 1}) {
         const std::string png = Path("overlay" + std::to_string(withKey) + ".png");

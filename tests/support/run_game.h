@@ -15,12 +15,14 @@ struct GameRun {
 
 enum class Stderr { Merge, Drop };
 
-inline GameRun RunGame(const std::string& args, Stderr err = Stderr::Merge) {
+// launcher, when given, goes in front of the executable (a command that runs it, e.g. setpriv).
+inline GameRun RunGame(const std::string& args, Stderr err = Stderr::Merge,
+                       const std::string& launcher = "") {
     // The display libraries keep a little memory to the end; the leak checker is told so.
     const std::string env =
         std::getenv("LSAN_OPTIONS") ? "" : "LSAN_OPTIONS=suppressions=" SS_SOURCE_DIR "/tests/lsan.supp ";
-    const std::string cmd =
-        env + std::string(SS_BINARY) + " " + args + (err == Stderr::Merge ? " 2>&1" : " 2>/dev/null");
+    const std::string cmd = env + launcher + std::string(SS_BINARY) + " " + args +
+                            (err == Stderr::Merge ? " 2>&1" : " 2>/dev/null");
     GameRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

@@ -1,7 +1,7 @@
-// Writes the game's sound clips into a folder: 16-bit mono 44.1 kHz PCM WAV files, every one
-// synthesised here from sines, sweeps, filtered noise and envelopes. The output is the same bytes
-// on every run (the noise comes from a fixed-seed generator, nothing reads the clock), so the
-// committed clips in content/sounds can always be rebuilt and compared.
+// Writes the game's sound clips and its music loop into a folder: 16-bit mono 44.1 kHz PCM WAV
+// files, every one synthesised here from sines, sweeps, filtered noise and envelopes. The output is the same
+// bytes on every run (the noise comes from a fixed-seed generator, nothing reads the clock), so the committed
+// clips in content/sounds can always be rebuilt and compared.
 //
 //   make_sounds OUTPUT_DIR
 //
@@ -205,6 +205,109 @@ Samples Pose() {
     return s;
 }
 
+// A star picked up: three quick bell notes climbing a major triad, over a breath of sparkle.
+Samples Star() {
+    const double seconds = 0.45;
+    Samples s(static_cast<size_t>(Frames(seconds)));
+    const double notes[] = {1318.51, 1661.22, 1975.53};
+    for (int n = 0; n < 3; ++n) {
+        const double start = n * 0.055;
+        const double f = notes[n];
+        AddSweep(
+            s, start, seconds - start, [=](double) { return f; },
+            [=](double t) { return Strike(t, 0.002, n == 2 ? 0.12 : 0.05); }, 0.25, 0.1);
+    }
+    Noise noise(0x57a2u);
+    AddBandNoise(
+        s, noise, 0, 0.3, [](double t) { return 6000 + 3000 * t; }, 6,
+        [](double t) { return 0.25 * Strike(t, 0.01, 0.08); });
+    Finish(s, 0.7);
+    return s;
+}
+
+// ---- the music loop ----
+// Eight bars at 150 beats a minute in C major (C, G, A minor, F, two bars each): a kick on every
+// beat, a snare on two and four, off-beat hats, a bouncing bass, plucked chord arpeggios and a
+// short lead tune. Everything is rendered over twice the loop's length and the spill past the end
+// is folded back onto the start, so notes ringing over the seam carry on into the next lap and
+// the loop joins without a click.
+
+constexpr double kBeat = 60.0 / 150.0;
+constexpr int kBars = 8;
+constexpr double kLoopSeconds = kBars * 4 * kBeat;
+
+double Midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
+void Kick(Samples& s, double at) {
+    AddSweep(
+        s, at, 0.25, [](double t) { return 50 + 110 * std::exp(-t / 0.03); },
+        [](double t) { return 0.9 * Strike(t, 0.001, 0.09); });
+}
+
+void Snare(Samples& s, Noise& noise, double at) {
+    AddBandNoise(
+        s, noise, at, 0.18, [](double) { return 2200.0; }, 0.9,
+        [](double t) { return 0.55 * Strike(t, 0.001, 0.05); });
+    AddSweep(
+        s, at, 0.1, [](double) { return 190.0; }, [](double t) { return 0.25 * Strike(t, 0.001, 0.03); });
+}
+
+void Hat(Samples& s, Noise& noise, double at) {
+    AddBandNoise(
+        s, noise, at, 0.05, [](double) { return 8000.0; }, 2,
+        [](double t) { return 0.18 * Strike(t, 0.0005, 0.012); });
+}
+
+// A note with a soft attack and a pluck's decay; harmonics give it its colour.
+void Note(Samples& s, double at, double seconds, double freq, double level, double decay, double h2,
+          double h3) {
+    AddSweep(
+        s, at, seconds, [=](double) { return freq; },
+        [=](double t) { return level * Strike(t, 0.004, decay) * std::min(1.0, (seconds - t) / 0.01); }, h2,
+        h3);
+}
+
+Samples Music() {
+    Samples s(static_cast<size_t>(Frames(2 * kLoopSeconds)));
+    Noise noise(0x6d75u);
+    // Root, third and fifth of each two-bar chord (MIDI notes).
+    const int chords[4][3] = {{60, 64, 67}, {55, 59, 62}, {57, 60, 64}, {53, 57, 60}};
+    // The tune: one note per half beat across two bars, 0 a rest; played over bars 1-2 and 5-6,
+    // answered a step higher over bars 3-4 and 7-8.
+    const int tune[16] = {72, 0, 76, 79, 0, 76, 74, 72, 74, 0, 71, 0, 67, 69, 71, 0};
+    for (int bar = 0; bar < kBars; ++bar) {
+        const int* chord = chords[(bar / 2) % 4];
+        for (int beat = 0; beat < 4; ++beat) {
+            const double at = (bar * 4 + beat) * kBeat;
+            Kick(s, at);
+            if (beat % 2 == 1) Snare(s, noise, at);
+            Hat(s, noise, at + kBeat / 2);
+            // Bass: root on the beat, the octave above on the off-beat.
+            Note(s, at, kBeat * 0.45, Midi(chord[0] - 24), 0.5, 0.12, 0.5, 0.3);
+            Note(s, at + kBeat / 2, kBeat * 0.4, Midi(chord[0] - 12), 0.35, 0.08, 0.5, 0.3);
+            // Arpeggio: the chord's notes in sixteenths, up and back.
+            const int order[4] = {0, 1, 2, 1};
+            for (int k = 0; k < 4; ++k)
+                Note(s, at + k * kBeat / 4, kBeat / 4, Midi(chord[order[k]] + 12), 0.16, 0.05, 0.2, 0.05);
+        }
+        const bool answer = (bar / 2) % 2 == 1;
+        for (int k = 0; k < 8; ++k) {
+            const int note = tune[(bar % 2) * 8 + k];
+            if (note == 0) continue;
+            Note(s, (bar * 4) * kBeat + k * kBeat / 2, kBeat * 0.45, Midi(note + (answer ? 2 : 0)), 0.3, 0.16,
+                 0.0, 0.33);
+        }
+    }
+    const size_t loop = static_cast<size_t>(Frames(kLoopSeconds));
+    Samples out(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(loop));
+    for (size_t i = loop; i < s.size(); ++i) out[i - loop] += s[i];
+    double peak = 0;
+    for (double v : out) peak = std::max(peak, std::fabs(v));
+    if (peak > 0)
+        for (double& v : out) v *= 0.7 / peak;
+    return out;
+}
+
 void PutU16(std::string& out, uint32_t v) {
     out.push_back(static_cast<char>(v & 0xff));
     out.push_back(static_cast<char>((v >> 8) & 0xff));
@@ -248,6 +351,7 @@ const Clip kClips[] = {
     {"whoosh", Whoosh}, {"coin", Coin},
     {"tick", Tick},     {"win", Win},
     {"lose", Lose},     {"pose", Pose},
+    {"star", Star},     {"music", Music},
 };
 
 }  // namespace

@@ -65,10 +65,7 @@ void Renderer3D::Render(const RenderFrame& frame, int viewportWidth, int viewpor
     const Mat4 projection = frame.camera.Projection(aspect);
 
     drawList_.Build(frame.items, frame.camera.position);
-    if (drawList_.Skipped() > 0 && !warnedSkipped_) {
-        Log::Warn("Renderer3D: ", drawList_.Skipped(), " draw items without a mesh skipped");
-        warnedSkipped_ = true;
-    }
+    if (drawList_.Skipped() > 0) Log::WarnOnce("Renderer3D: draw items without a mesh skipped");
     // Opaque items first, near to far, then the sky only where they left the depth clear, so
     // no pixel is shaded twice; blended items go over both.
     const auto& batches = drawList_.Batches();
@@ -122,9 +119,7 @@ void Renderer3D::PackLights(const RenderFrame& frame) {
     for (const Light& light : frame.lights) {
         if (!light.enabled) continue;
         if (count == RenderFrame::kMaxLights) {
-            if (!warnedLights_)
-                Log::Warn("Renderer3D: more than ", RenderFrame::kMaxLights, " lights; extra ones dropped");
-            warnedLights_ = true;
+            Log::WarnOnce("Renderer3D: more than ", RenderFrame::kMaxLights, " lights; extra ones dropped");
             break;
         }
         ++count;

@@ -60,8 +60,6 @@ class Renderer3D {
     DrawList drawList_;
     RenderStats stats_;
     bool ready_ = false;
-    bool warnedLights_ = false;
-    bool warnedSkipped_ = false;
 };
 
 }  // namespace ss

@@ -165,13 +165,10 @@ bool SceneTarget::Make(Antialiasing mode) {
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
             complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         }
-        if (!complete && !warnedMsaa_) {
-            Log::Info("SceneTarget: no multisampled framebuffer; smoothing edges with FXAA instead");
-            warnedMsaa_ = true;
-        }
-    } else if (!complete && !warnedTarget_) {
-        Log::Warn("SceneTarget: no offscreen framebuffer; the scene is drawn straight to the screen");
-        warnedTarget_ = true;
+        if (!complete)
+            Log::WarnOnce("SceneTarget: no multisampled framebuffer; smoothing edges with FXAA instead");
+    } else if (!complete) {
+        Log::WarnOnce("SceneTarget: no offscreen framebuffer; the scene is drawn straight to the screen");
     }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -50,7 +50,6 @@ class SceneTarget {
     Antialiasing wanted_ = Antialiasing::None, mode_ = Antialiasing::None;
     bool offscreen_ = false;
     bool ready_ = false;
-    bool warnedMsaa_ = false, warnedTarget_ = false;
 };
 
 }  // namespace ss

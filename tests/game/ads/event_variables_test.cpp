@@ -2,6 +2,8 @@
 // the start-up sequence of each scene load.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/ads/EventVariables.h"
 #include "platform/core/time.h"
 #include "platform/prefs/prefs.h"
@@ -98,6 +100,23 @@ TEST(EventVariablesTest, EveryEventCarriesItsNamesAndNumbers) {
         EXPECT_EQ("LevelFail fb_level=" + n + " fb_description=2.5", EventVariables::Logged()[5]);
         EXPECT_EQ("RWComplete fb_level=" + n + " fb_description=3", EventVariables::Logged()[9]);
     }
+}
+
+// A damaged store can hold any level: the reported number stops at the top of the range.
+TEST(EventVariablesTest, TheLastStoredLevelReportsTheTopOfTheRange) {
+    TestWorld t;
+    Prefs::SetInt("level", std::numeric_limits<int32_t>::max());
+    t.world.LoadSceneJson(kScene);
+    t.RunFrames(1);
+    SdkServices::ClearRecords();
+    EventVariables::_instance->LevelStart();
+    EventVariables::_instance->LevelComplete(1);
+    const std::string top = std::to_string(std::numeric_limits<int32_t>::max());
+    const json events = Events();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0], Social("LevelStart", {{"fb_level", std::numeric_limits<int32_t>::max()}}));
+    EXPECT_EQ(events[1], Progression("Start", "LevelStart", top, 1500));
+    EXPECT_EQ(events[4], Progression("Complete", "LevelComplete", top, 1500));
 }
 
 TEST(EventVariablesTest, TheTestEventCarriesLevelCount) {

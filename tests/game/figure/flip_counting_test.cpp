@@ -3,6 +3,7 @@
 // the test alone turns them.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "game/figure/RagdollController.h"
@@ -139,6 +140,16 @@ TEST_F(Flips, ThreeFlipsInOneHoldThenANewPress) {
         Cycle(w.arm, w.count);
         EXPECT_FLOAT_EQ(4, rc->m_ScoreAng);
         EXPECT_FLOAT_EQ(1, rc->m_ScoreAngCombo);
+    }
+}
+
+TEST_F(Flips, CoinsStopAtTheTopOfTheRangeInsteadOfWrappingRound) {
+    LoadFlips();
+    Prefs::SetInt("money", std::numeric_limits<int32_t>::max() - 3);
+    rc->Turn(true);
+    for (int flip = 1; flip <= 2; ++flip) {
+        Cycle(100, 301);
+        EXPECT_EQ(std::numeric_limits<int32_t>::max(), Prefs::GetInt("money"));
     }
 }
 

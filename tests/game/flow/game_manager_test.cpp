@@ -189,7 +189,7 @@ TEST_F(GameFlow, BackMenuClearsTheRestartFlagAndReloadsIntoTheMenu) {
     EXPECT_FALSE(Showing("Canvas/SceneLoading")) << "a fresh scene hides the overlay";
 }
 
-TEST_F(GameFlow, FinishShowsTheScoreAfterAFifthOfARealSecondWhateverTheTimeScale) {
+TEST_F(GameFlow, FinishShowsTheScoreAfterASlowMotionBeatOfRealTimeWhateverTheTimeScale) {
     for (float scale : {1.0f, 0.01f, 0.0f}) {
         SCOPED_TRACE(scale);
         TestWorld::Reset();
@@ -197,7 +197,7 @@ TEST_F(GameFlow, FinishShowsTheScoreAfterAFifthOfARealSecondWhateverTheTimeScale
         Click("Canvas/MainPanel/Play");
         Time::SetTimeScale(scale);
         GameManager::_instance->Finish();
-        t.RunFor(0.15);
+        t.RunFor(0.85);
         EXPECT_FALSE(Showing("Canvas/MainPanel/FinishScore"));
         EXPECT_TRUE(Showing("Canvas/GamePanel"));
         t.RunFor(0.1);

@@ -2,9 +2,13 @@
 // final panel, the next level with its wrap and payout, trampolines, stored indices out of range.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "platform/core/scene_data_error.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/prefs/prefs.h"
 #include "support/spine_scene.h"
 
 namespace ss::test {
@@ -137,6 +141,36 @@ TEST_F(LevelFlow, TheNextLevelButtonPaysTheBasePayoutThenAdvances) {
     EXPECT_EQ(loads + 1, t.world.SceneLoads());
     Frame();
     EXPECT_EQ("450", TextOf("Canvas/MainPanel/TotalMoneyMenu"));
+}
+
+// A process killed between the two writes would keep the coins and play the level again.
+TEST_F(LevelFlow, ThePayoutAndTheNextLevelAreSavedInOneTransaction) {
+    char dir[] = "/tmp/ss_levelflow_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string file = std::string(dir) + "/prefs.sqlite";
+    {
+        PrefStore store;
+        ASSERT_TRUE(store.Open(file));
+        Prefs::Use(&store);
+        Prefs::SetInt("OnceGame", 1);
+        Prefs::SetInt("level", 1);
+        Prefs::SetInt("money", 50);
+        Load();
+        Click("Canvas/MainPanel/Play");
+        LevelManager::_instance->LevelCompleted();
+        t.RunFor(0.6);
+        ASSERT_TRUE(Showing("Canvas/FinalPanel"));
+        const uint64_t before = store.Transactions();
+        LevelManager::_instance->NextLevelButton();
+        EXPECT_EQ(store.Transactions(), before + 1);
+        EXPECT_TRUE(store.IsPersistent());
+        Prefs::Use(nullptr);
+    }
+    PrefStore saved;
+    ASSERT_TRUE(saved.Open(file));
+    EXPECT_EQ(saved.GetInt("money"), 50 + 400);
+    EXPECT_EQ(saved.GetInt("level"), 0);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(LevelFlow, NextTrambolinWrapsAndStores) {

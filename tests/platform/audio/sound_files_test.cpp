@@ -1,14 +1,16 @@
 // The clips the game ships: present, in the one format the game writes, audible, short, and
-// exactly what the generator makes.
+// exactly what the generator makes; and the music loop, which joins its own start without a click.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/audio/wav_file.h"
 
@@ -27,9 +29,11 @@ struct ClipCase {
 
 // Lengths a player expects: a click is over at once, nothing runs longer than a fanfare.
 constexpr ClipCase kClips[] = {
-    {"bounce", 0.2, 0.65}, {"bounce_soft", 0.1, 0.5}, {"whoosh", 0.2, 0.65}, {"coin", 0.15, 0.65},
-    {"tick", 0.01, 0.1},   {"win", 0.4, 0.68},        {"lose", 0.3, 0.68},   {"pose", 0.08, 0.35},
+    {"bounce", 0.2, 0.65}, {"bounce_soft", 0.1, 0.5}, {"whoosh", 0.2, 0.65},
+    {"coin", 0.15, 0.65},  {"tick", 0.01, 0.1},       {"win", 0.4, 0.68},
+    {"lose", 0.3, 0.68},   {"pose", 0.08, 0.35},      {"star", 0.2, 0.5},
 };
+constexpr const char* kMusic = "music";
 
 std::string Bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -105,8 +109,38 @@ TEST(AudioClipFiles, TheGeneratorRebuildsTheCommittedClipsTheSameEveryRun) {
         EXPECT_EQ(committed.size(), a.size());
         EXPECT_EQ(committed.substr(0, 44), a.substr(0, 44));
     }
-    EXPECT_EQ(std::size(kClips), made);
+    EXPECT_EQ(std::size(kClips) + 1, made) << "every clip and the music";
     fs::remove_all(root);
+}
+
+// The music plays in a loop under every screen: long enough not to grate, small enough to ship,
+// audible, unclipped, and seamless: the last sample leads into the first as any two neighbours
+// do, so the lap boundary makes no click.
+TEST(AudioClipFiles, TheMusicIsASeamlessLoop) {
+    const std::string bytes = Bytes(kSounds / (std::string(kMusic) + ".wav"));
+    EXPECT_LT(bytes.size(), 1536u * 1024u);
+    std::string error;
+    auto wav = WavFile::Parse(bytes, error);
+    ASSERT_TRUE(wav) << error;
+    EXPECT_EQ(1, wav->channels);
+    EXPECT_EQ(44100, wav->sampleRate);
+    EXPECT_GE(wav->Seconds(), 8.0);
+    EXPECT_LE(wav->Seconds(), 20.0);
+    double sum = 0;
+    int peak = 0;
+    std::vector<int> steps;
+    for (size_t i = 0; i < wav->samples.size(); ++i) {
+        const int v = wav->samples[i];
+        sum += static_cast<double>(v) * v;
+        peak = std::max(peak, std::abs(v));
+        if (i > 0) steps.push_back(std::abs(v - wav->samples[i - 1]));
+    }
+    EXPECT_GT(std::sqrt(sum / static_cast<double>(wav->samples.size())) / 32768.0, 0.02);
+    EXPECT_LT(peak, 32767) << "clipped";
+    std::sort(steps.begin(), steps.end());
+    const int usualStep = steps[steps.size() * 99 / 100];
+    const int seam = std::abs(static_cast<int>(wav->samples.front()) - wav->samples.back());
+    EXPECT_LE(seam, usualStep) << "the loop's seam jumps further than 99 in 100 steps inside it";
 }
 
 TEST(AudioClipFiles, TheGeneratorRefusesBadArguments) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/math/color.h"
 #include "platform/math/vec2.h"
@@ -137,6 +138,49 @@ TEST(Vec3Basics, CrossIsRightHandedAndNormalizeKeepsZero) {
     EXPECT_FLOAT_EQ(5.0f, Distance(Vec3{1, 1, 1}, Vec3{1, 4, 5}));
     EXPECT_FLOAT_EQ(5.0f, Distance(Vec2{1, 1}, Vec2{4, 5}));
     EXPECT_FLOAT_EQ(-2.0f, Dot(Vec2{1, 2}, Vec2{2, -2}));
+}
+
+TEST(Truncated, TowardsZeroAndZeroForWhatNoIntHolds) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double v;
+        int expected;
+    } cases[] = {
+        {0, 0},
+        {2.9, 2},
+        {-2.9, -2},
+        {-0.5, 0},
+        {2147483646.5, 2147483646},
+        {2147483647, 0},
+        {-2147483648, 0},
+        {-2147483647.5, -2147483647},
+        {inf, 0},
+        {-inf, 0},
+        {std::nan(""), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(c.expected, Truncated(c.v));
+    }
+}
+
+}  // namespace
+}  // namespace ss
+
+namespace ss {
+namespace {
+
+TEST(Mathf, SaturatingAddStopsAtTheEndsOfThe32BitRange) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const struct {
+        int32_t a;
+        int64_t b;
+        int32_t sum;
+    } cases[] = {{2000, 5, 2005},      {kMax - 4, 5, kMax},     {kMax, 5, kMax},
+                 {kMin + 1, -5, kMin}, {kMin, kMax, -1},        {0, INT64_MAX, kMax},
+                 {0, INT64_MIN, kMin}, {kMax, INT64_MIN, kMin}, {-10, 4, -6}};
+    for (const auto& c : cases) EXPECT_EQ(SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -222,19 +223,14 @@ TEST_F(PrefStoreTest, AllListsEachValueOnceSortedByKeyThenKind) {
     }
 }
 
-TEST_F(PrefStoreTest, RefusedFilesAreLeftIntactAndTheGameRunsOnMemory) {
-    auto damagedPages = [](const fs::path& p) {
-        {
-            PrefStore store;
-            ASSERT_TRUE(store.Open(p));
-            for (int i = 0; i < 2000; ++i) store.SetString("key" + std::to_string(i), std::string(40, 'v'));
-        }  // closing checkpoints everything into the main file
-        std::string bytes = ReadBytes(p);
-        ASSERT_GT(bytes.size(), 3 * 4096u);
-        // Keep the header page, scramble the pages of the table.
-        for (size_t i = 4096; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(i * 31);
-        WriteBytes(p, bytes);
-    };
+TEST_F(PrefStoreTest, DamagedFilesAreMovedAsideKeptAndANewStoreStarts) {
+    auto fullStore = [](const fs::path& p) {
+        PrefStore store;
+        ASSERT_TRUE(store.Open(p));
+        store.BeginBatch();
+        for (int i = 0; i < 2000; ++i) store.SetString("key" + std::to_string(i), std::string(40, 'v'));
+        store.CommitBatch();
+    };  // closing checkpoints everything into the main file
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
@@ -248,40 +244,248 @@ TEST_F(PrefStoreTest, RefusedFilesAreLeftIntactAndTheGameRunsOnMemory) {
              WriteBytes(p, bytes);
          }},
         {"short text", [](const fs::path& p) { WriteBytes(p, "my notes\n"); }},
-        {"damaged pages", damagedPages},
+        {"damaged pages",
+         [&](const fs::path& p) {
+             fullStore(p);
+             std::string bytes = ReadBytes(p);
+             ASSERT_GT(bytes.size(), 3 * 4096u);
+             // Keep the header page, scramble the pages of the table.
+             for (size_t i = 4096; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(i * 31);
+             WriteBytes(p, bytes);
+         }},
+        {"truncated",
+         [&](const fs::path& p) {
+             fullStore(p);
+             std::string bytes = ReadBytes(p);
+             WriteBytes(p, bytes.substr(0, bytes.size() / 2));
+         }},
         {"prefs table of another shape",
          [](const fs::path& p) { RawDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value TEXT)"); }},
-        {"database of another program",
+        {"prefs table missing, another program's table there",
          [](const fs::path& p) {
              RawDatabase(p, "CREATE TABLE photos (id INTEGER PRIMARY KEY, data BLOB)");
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(path_);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
         c.make(path_);
         const std::string before = ReadBytes(path_);
         warnings_.clear();
         {
             PrefStore store;
-            EXPECT_FALSE(store.Open(path_));
-            EXPECT_FALSE(store.IsPersistent());
+            EXPECT_TRUE(store.Open(path_));
+            EXPECT_TRUE(store.IsPersistent());
             ASSERT_EQ(warnings_.size(), 1u);
+            const std::string aside = path_.string() + ".damaged";
+            EXPECT_EQ(store.MovedAsidePath(), aside);
             EXPECT_NE(warnings_[0].find(path_.string()), std::string::npos) << warnings_[0];
+            EXPECT_NE(warnings_[0].find(aside), std::string::npos) << warnings_[0];
             EXPECT_EQ(warnings_[0].find('\n'), std::string::npos) << "one line, please: " << warnings_[0];
+            EXPECT_TRUE(ReadBytes(aside) == before) << "the player's file was changed";
 
-            Prefs::Use(&store);
-            Prefs::SetInt("money", 2000);
-            Prefs::SetString("PlayerName", "Player");
-            EXPECT_EQ(Prefs::GetInt("money"), 2000);
-            EXPECT_EQ(Prefs::GetString("PlayerName"), "Player");
-            EXPECT_EQ(Prefs::GetInt("level"), 0);
-            Prefs::Use(nullptr);
+            EXPECT_EQ(store.GetInt("level"), 0);
+            store.SetInt("money", 2000);
         }
-        EXPECT_EQ(ReadBytes(path_), before) << "the player's file was changed";
-        EXPECT_FALSE(fs::exists(path_.string() + "-wal"));
+        PrefStore reopened;
+        EXPECT_TRUE(reopened.Open(path_));
+        EXPECT_EQ(reopened.GetInt("money"), 2000);
         EXPECT_EQ(warnings_.size(), 1u);
     }
+    // A second damaged file never replaces the first one kept.
+    WriteBytes(path_, "more notes\n");
+    PrefStore again;
+    EXPECT_TRUE(again.Open(path_));
+    EXPECT_EQ(again.MovedAsidePath(), path_.string() + ".damaged-2");
+    EXPECT_EQ(ReadBytes(path_.string() + ".damaged-2"), "more notes\n");
+}
+
+TEST_F(PrefStoreTest, ValuesOfTheWrongTypeOrRangeReadAsTheNearest32BitValue) {
+    {
+        PrefStore store;
+        ASSERT_TRUE(store.Open(path_));
+        store.SetInt("money", 1);
+    }
+    RawDatabase(
+        path_,
+        "INSERT OR REPLACE INTO prefs VALUES"
+        " ('money', 0, 'lots', NULL), ('level', 0, 99999999999, NULL), ('low', 0, -99999999999, NULL),"
+        " ('huge', 0, 3.5e300, NULL), ('half', 0, 2.75, NULL), ('none', 0, NULL, NULL),"
+        " ('PlayerName', 1, NULL, X'FFFEC3'), ('count', 1, NULL, 42), ('odd', 9, 5, 'x')");
+    PrefStore store;
+    ASSERT_TRUE(store.Open(path_));
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_EQ(store.GetInt("money"), 0) << "an unparsable number reads 0";
+    EXPECT_EQ(store.GetInt("level"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(store.GetInt("low"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(store.GetInt("huge"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(store.GetInt("half"), 2);
+    EXPECT_EQ(store.GetInt("none"), 0);
+    EXPECT_EQ(store.GetString("PlayerName"), "\xFF\xFE\xC3");
+    EXPECT_EQ(store.GetString("count"), "42");
+    EXPECT_EQ(store.All().size(), 8u) << "a row of an unknown kind is not ours to read";
+}
+
+// Runs body in a child process and returns what it wrote to the pipe (empty: all went well).
+// Under root the child drops to the unprivileged account, so file modes bind it; the store
+// directory is handed to that account first.
+std::string InChild(const fs::path& dir, const std::function<std::string()>& body) {
+    int out[2];
+    if (pipe(out) != 0) return "no pipe";
+    pid_t pid = fork();
+    if (pid < 0) return "no fork";
+    if (pid == 0) {
+        close(out[0]);
+        std::string result;
+        if (geteuid() == 0) {
+            const uid_t nobody = 65534;
+            for (const auto& entry : fs::recursive_directory_iterator(dir))
+                if (chown(entry.path().c_str(), nobody, nobody) != 0) result = "chown";
+            if (chown(dir.c_str(), nobody, nobody) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+                result = "cannot drop privileges";
+        }
+        if (result.empty()) result = body();
+        if (write(out[1], result.data(), result.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(out[1]);
+    std::string result;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) result.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result += " (child ended badly)";
+    return result;
+}
+
+TEST_F(PrefStoreTest, AnUnwritableStoreGivesItsValuesSaysSoOnceAndSavesOnceItCan) {
+    // Each fault is made after the saved game exists and lifted again mid-session.
+    struct Fault {
+        const char* name;
+        bool beforeOpen;  // made before the store is opened, else during play
+        std::function<void(const fs::path&dir)> make, lift;
+    };
+    sqlite3* locker = nullptr;
+    const Fault faults[] = {
+        {"read-only directory and file", true,
+         [](const fs::path& d) {
+             fs::permissions(d / "prefs.sqlite", fs::perms::owner_read);
+             fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         [](const fs::path& d) {
+             fs::permissions(d, fs::perms::owner_all);
+             fs::permissions(d / "prefs.sqlite", fs::perms::owner_read | fs::perms::owner_write);
+         }},
+        {"locked by another program", false,
+         [&](const fs::path& d) {
+             locker = RawOpen(d / "prefs.sqlite");
+             RawExec(locker, "BEGIN IMMEDIATE");
+         },
+         [&](const fs::path&) {
+             RawExec(locker, "ROLLBACK");
+             sqlite3_close(locker);
+         }},
+        {"disk full", false,
+         [](const fs::path&) {
+             signal(SIGXFSZ, SIG_IGN);
+             const rlimit tiny{4096, RLIM_INFINITY};
+             setrlimit(RLIMIT_FSIZE, &tiny);
+         },
+         [](const fs::path&) {
+             const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+             setrlimit(RLIMIT_FSIZE, &none);
+         }},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        {
+            PrefStore saved;
+            ASSERT_TRUE(saved.Open(path_));
+            saved.SetInt("level", 7);
+            saved.SetInt("money", 3000);
+            saved.SetString("PlayerName", "Ada");
+        }
+        const std::string failure = InChild(dir_, [&]() -> std::string {
+            std::vector<std::string> lines;
+            Log::SetSink([&](LogLevel level, const std::string& line) {
+                if (level >= LogLevel::Warn) lines.push_back(line);
+            });
+            std::string bad;
+            auto check = [&](bool ok, const std::string& what) {
+                if (!ok) bad += what + "; ";
+            };
+            PrefStore store;
+            if (f.beforeOpen) f.make(dir_);
+            store.Open(path_);
+            check(store.GetInt("level") == 7 && store.GetInt("money") == 3000 &&
+                      store.GetString("PlayerName") == "Ada",
+                  "the saved progress was not read");
+            if (!f.beforeOpen) f.make(dir_);
+            store.BeginBatch();
+            store.SetInt("money", 3100);
+            store.SetInt("level", 8);
+            store.CommitBatch();
+            for (int i = 0; i < 50; ++i) store.SetInt("flips", i);
+            check(store.GetInt("money") == 3100 && store.GetInt("flips") == 49,
+                  "the session lost its writes");
+            check(!store.IsPersistent() && store.UnsavedCount() == 3, "a failed write was reported as saved");
+            check(lines.size() == 1 && lines[0].find("cannot be saved") != std::string::npos &&
+                      lines[0].find(path_.string()) != std::string::npos,
+                  "expected one line saying progress cannot be saved, got " + std::to_string(lines.size()) +
+                      (lines.empty() ? "" : ": " + lines[0]));
+            {
+                PrefStore look;  // what a crash now would leave
+                look.Open(path_);
+                check(look.GetInt("level") == 7 && look.GetInt("money") == 3000,
+                      "the file changed under a fault");
+            }
+            const size_t seen = lines.size();  // the look may have said its own line
+            f.lift(dir_);
+            store.SetInt("flips", 50);
+            check(store.IsPersistent() && store.UnsavedCount() == 0,
+                  "the next write after the fault did not save");
+            check(lines.size() == seen, "more warnings after the fault was lifted");
+            Log::SetSink(nullptr);
+            PrefStore reopened;
+            reopened.Open(path_);
+            check(reopened.GetInt("level") == 8 && reopened.GetInt("money") == 3100 &&
+                      reopened.GetInt("flips") == 50 && reopened.GetString("PlayerName") == "Ada",
+                  "what was held back is not all in the file");
+            return bad;
+        });
+        EXPECT_EQ(failure, "");
+    }
+}
+
+TEST_F(PrefStoreTest, AnUnreadableFileIsNeverWritten) {
+    {
+        PrefStore saved;
+        ASSERT_TRUE(saved.Open(path_));
+        saved.SetInt("money", 3000);
+    }
+    const std::string before = ReadBytes(path_);
+    const std::string failure = InChild(dir_, [&]() -> std::string {
+        int warnings = 0;
+        Log::SetSink([&](LogLevel level, const std::string&) { warnings += level >= LogLevel::Warn; });
+        fs::permissions(path_, fs::perms::none);
+        PrefStore store;
+        std::string bad;
+        if (store.Open(path_) || store.GetInt("money") != 0) bad += "an unreadable file was used; ";
+        fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+        // The game went on from scratch: its writes must not land on progress it never saw.
+        store.SetInt("money", 2000);
+        if (store.IsPersistent()) bad += "reported as saved; ";
+        if (warnings != 1) bad += std::to_string(warnings) + " warnings; ";
+        Log::SetSink(nullptr);
+        return bad;
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(ReadBytes(path_) == before) << "the player's file was changed";
 }
 
 TEST_F(PrefStoreTest, UnopenablePathRunsOnMemory) {
@@ -290,32 +494,39 @@ TEST_F(PrefStoreTest, UnopenablePathRunsOnMemory) {
     EXPECT_EQ(warnings_.size(), 1u);
     store.SetInt("level", 3);
     EXPECT_EQ(store.GetInt("level"), 3);
+    EXPECT_FALSE(store.IsPersistent());
     EXPECT_FALSE(fs::exists(dir_ / "no-such-dir"));
+    EXPECT_EQ(warnings_.size(), 1u);
 }
 
-TEST_F(PrefStoreTest, WriteBlockedByAnotherProcessKeepsEverythingReadable) {
-    PrefStore store;
-    ASSERT_TRUE(store.Open(path_));
-    store.SetInt("money", 100);
-    store.SetString("PlayerName", "Ada");
-
-    sqlite3* other = RawOpen(path_);
-    RawExec(other, "BEGIN IMMEDIATE");  // holds the write lock past our busy timeout
-    store.SetInt("money", 105);
-    EXPECT_FALSE(store.IsPersistent());
-    EXPECT_EQ(warnings_.size(), 1u);
-    EXPECT_EQ(store.GetInt("money"), 105);
-    EXPECT_EQ(store.GetString("PlayerName"), "Ada");
-    store.SetInt("level", 2);
-    EXPECT_EQ(store.GetInt("level"), 2);
-    EXPECT_EQ(warnings_.size(), 1u) << "one warning per session, not per write";
-    RawExec(other, "ROLLBACK");
-    sqlite3_close(other);
-
-    PrefStore reopened;
-    ASSERT_TRUE(reopened.Open(path_));
-    EXPECT_EQ(reopened.GetInt("money"), 100);
-    EXPECT_EQ(reopened.GetInt("level"), 0);
+TEST_F(PrefStoreTest, ABatchReachesTheFileWholeOrNotAtAll) {
+    // A child killed inside a batch leaves nothing of it; one killed right after leaves all.
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "killed after the commit" : "killed inside the batch");
+        fs::remove(path_);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            PrefStore store;
+            if (!store.Open(path_)) _exit(3);
+            store.SetInt("level", 4);
+            store.SetInt("money", 100);
+            store.BeginBatch();
+            store.SetInt("money", 150);
+            store.SetInt("level", 5);
+            if (store.GetInt("level") != 5) _exit(5);  // reads inside see the batch
+            if (commit) store.CommitBatch();
+            kill(getpid(), SIGKILL);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child exit status " << WEXITSTATUS(status);
+        PrefStore store;
+        ASSERT_TRUE(store.Open(path_));
+        EXPECT_EQ(store.GetInt("level"), commit ? 5 : 4);
+        EXPECT_EQ(store.GetInt("money"), commit ? 150 : 100);
+    }
 }
 
 }  // namespace

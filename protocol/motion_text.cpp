@@ -1,0 +1,109 @@
+#include "protocol/motion_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace ss::protocol {
+
+namespace {
+constexpr int kSignificantDigits = 7;
+// Smaller magnitudes are written as 0: they mean nothing for motion, and near the float's
+// smallest normal value a 7-digit text would read back as another number.
+constexpr float kSmallestWritten = 1e-30f;
+}  // namespace
+
+std::string FormatFloat(float value) {
+    if (std::fabs(value) < kSmallestWritten) return "0";  // -0 too
+    char buf[32];
+    auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, kSignificantDigits);
+    if (ec != std::errc()) return "0";
+    std::string out(buf, end);
+    for (char& c : out)
+        if (c == 'e') c = 'E';
+    return out;
+}
+
+bool ParseFloat(std::string_view text, float& out) {
+    if (text.empty() || text.front() == '+') return false;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    float v = 0;
+    auto [end, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        // Tiny magnitudes underflow to 0 or a subnormal; only the too-large ones are errors.
+        double d = 0;
+        auto [dend, dec] = std::from_chars(first, last, d, std::chars_format::general);
+        if (dend != last || !std::isfinite(d) || std::fabs(d) >= 1.0) return false;
+        if (dec != std::errc() && dec != std::errc::result_out_of_range) return false;
+        out = static_cast<float>(d);
+        return true;
+    }
+    if (ec != std::errc() || end != last || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+std::string FormatSample(const MotionSample& s) {
+    std::string out;
+    for (float v : {s.px, s.py, s.pz, s.qx, s.qy, s.qz, s.qw}) {
+        out += FormatFloat(v);
+        out += kValueSeparator;
+    }
+    out += std::to_string(s.status);
+    return out;
+}
+
+void AppendSample(std::string& uploadText, const std::string& sampleText) {
+    uploadText += sampleText;
+    uploadText += kValueSeparator;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(separator, start);
+        if (at == std::string_view::npos) {
+            out.push_back(text.substr(start));
+            return out;
+        }
+        out.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+bool ParseUploadText(std::string_view text, std::vector<MotionSample>& out, std::string& error) {
+    out.clear();
+    if (text.empty()) {
+        error = "no samples";
+        return false;
+    }
+    if (text.back() != kValueSeparator) {
+        error = "the last value is not followed by 'x'";
+        return false;
+    }
+    std::vector<std::string_view> pieces = Split(text.substr(0, text.size() - 1), kValueSeparator);
+    if (pieces.size() % kValuesPerSample != 0) {
+        error = std::to_string(pieces.size()) + " values are not whole samples of 8";
+        return false;
+    }
+    out.reserve(pieces.size() / kValuesPerSample);
+    for (size_t i = 0; i < pieces.size(); i += kValuesPerSample) {
+        float v[kValuesPerSample];
+        for (int k = 0; k < kValuesPerSample; ++k) {
+            if (!ParseFloat(pieces[i + static_cast<size_t>(k)], v[k])) {
+                error = "value " + std::to_string(i + static_cast<size_t>(k) + 1) + " is not a finite number";
+                return false;
+            }
+        }
+        if (v[7] != std::floor(v[7]) || v[7] < 0 || v[7] > kHighestStatusCode) {
+            error = "sample " + std::to_string(i / kValuesPerSample + 1) + " has a status outside 0 to 11";
+            return false;
+        }
+        out.push_back(MotionSample{v[0], v[1], v[2], v[3], v[4], v[5], v[6], static_cast<int>(v[7])});
+    }
+    return true;
+}
+
+}  // namespace ss::protocol

@@ -1,0 +1,168 @@
+#include "servers/common/http_app.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <mutex>
+
+namespace ss::server {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+thread_local Clock::time_point t_requestStart{};
+
+constexpr int kDefaultMaxBodyBytes = 1 << 20;
+constexpr int kDefaultIoSeconds = 5;
+
+std::mutex g_logMutex;
+
+sigset_t StopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+}  // namespace
+
+HttpApp::HttpApp(std::string program, const ServerOptions& options)
+    : program_(std::move(program)), options_(options) {
+    if (!options.accessLog) accessLog_ = nullptr;
+    const int threads = options.Int("threads", 0);
+    if (threads > 0) server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    maxBodyBytes_ = static_cast<size_t>(std::max(0, options.Int("maxBodyBytes", kDefaultMaxBodyBytes)));
+    server_.set_payload_max_length(maxBodyBytes_);
+    server_.set_read_timeout(options.Int("readTimeoutSeconds", kDefaultIoSeconds));
+    server_.set_write_timeout(options.Int("writeTimeoutSeconds", kDefaultIoSeconds));
+    std::vector<std::string> proxies;
+    if (auto it = options.settings.find("trustedProxies"); it != options.settings.end() && it->is_array())
+        for (const auto& p : *it)
+            if (p.is_string()) proxies.push_back(p.get<std::string>());
+    clients_ = ClientAddress(std::move(proxies));
+    server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+        t_requestStart = Clock::now();
+        // Behind our reverse proxy the peer is the proxy: from here on (limits, the log) the
+        // request's address is the player's. The request object is the library's own, not const.
+        auto& mutableRequest = const_cast<httplib::Request&>(req);
+        mutableRequest.remote_addr = clients_.Of(req.remote_addr, req.get_header_value("X-Forwarded-For"));
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    server_.set_logger([this](const httplib::Request& req, const httplib::Response& res) { Log(req, res); });
+    server_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        Reject(res, 500, "internal error");
+    });
+    server_.Get("/livez", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("ok\n", "text/plain");
+    });
+    server_.Get("/readyz", [this](const httplib::Request&, httplib::Response& res) {
+        const bool ready = !draining_ && (!ready_ || ready_());
+        if (ready)
+            res.set_content("ready\n", "text/plain");
+        else
+            Reject(res, 503, "not ready");
+    });
+}
+
+HttpApp::~HttpApp() { Stop(); }
+
+void HttpApp::Reject(httplib::Response& res, int status, const std::string& reason) {
+    res.status = status;
+    res.set_content(reason + "\n", "text/plain");
+}
+
+void HttpApp::Log(const httplib::Request& req, const httplib::Response& res) {
+    if (!accessLog_) return;
+    const Clock::time_point start = t_requestStart;
+    t_requestStart = {};
+    const double ms = start == Clock::time_point{}
+                          ? 0.0
+                          : std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    char line[512];
+    const int n =
+        std::snprintf(line, sizeof line, "%s %s %s %.200s %d %zu %.2fms\n", when, req.remote_addr.c_str(),
+                      req.method.c_str(), req.path.c_str(), res.status, res.body.size(), ms);
+    if (n <= 0) return;
+    std::lock_guard lock(g_logMutex);
+    std::fwrite(line, 1, std::min(static_cast<size_t>(n), sizeof line - 1), accessLog_);
+}
+
+bool HttpApp::Bind(std::string& error) {
+    const ListenAddress& a = options_.listen;
+    port_ =
+        a.port == 0 ? server_.bind_to_any_port(a.host) : (server_.bind_to_port(a.host, a.port) ? a.port : -1);
+    if (port_ <= 0) {
+        error = "cannot listen on " + a.ToString();
+        return false;
+    }
+    return true;
+}
+
+void HttpApp::Start() {
+    if (port_ <= 0 || listener_.joinable()) return;
+    // A client that goes away mid-answer must not end the process.
+    signal(SIGPIPE, SIG_IGN);
+    listenerDone_ = false;
+    listener_ = std::thread([this] {
+        server_.listen_after_bind();
+        listenerDone_ = true;
+    });
+    while (!server_.is_running() && !listenerDone_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void HttpApp::Stop() {
+    draining_ = true;
+    stopRequested_ = true;
+    // Stop only takes effect on a running server, so wait for it to have started.
+    if (listener_.joinable()) {
+        while (!server_.is_running() && !listenerDone_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server_.stop();
+        listener_.join();
+    }
+}
+
+int HttpApp::Run() {
+    // The workers inherit a mask with the stop signals blocked; this thread takes them.
+    const sigset_t stops = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    Start();
+    ListenAddress shown = options_.listen;
+    shown.port = port_;
+    std::fprintf(stderr, "%s: listening on %s\n", program_.c_str(), shown.ToString().c_str());
+    const timespec tick{0, 200 * 1000 * 1000};
+    while (!stopRequested_) {
+        if (sigtimedwait(&stops, nullptr, &tick) > 0) break;
+    }
+    std::fprintf(stderr, "%s: stopping\n", program_.c_str());
+    Stop();
+    return 0;
+}
+
+int ServeMain(int argc, char** argv, const std::string& program, int defaultPort,
+              const std::function<bool(HttpApp&, const ServerOptions&, std::string& error)>& setup) {
+    std::string error;
+    std::optional<ServerOptions> options = ServerOptions::Parse(argc, argv, defaultPort, error);
+    if (!options) {
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(),
+                     ServerOptions::Usage(program).c_str());
+        return 2;
+    }
+    HttpApp app(program, *options);
+    if (!setup(app, *options, error) || !app.Bind(error)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return 1;
+    }
+    return app.Run();
+}
+
+}  // namespace ss::server

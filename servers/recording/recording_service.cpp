@@ -1,0 +1,94 @@
+#include "servers/recording/recording_service.h"
+
+#include <nlohmann/json.hpp>
+
+#include "servers/common/form_body.h"
+
+namespace ss::server {
+
+namespace {
+constexpr int kDefaultServed = 200;
+constexpr double kDefaultUploadsPerMinute = 6;
+constexpr double kDefaultUploadBurst = 3;
+constexpr int kDefaultResultsMaxAgeMs = 1000;
+}  // namespace
+
+RecordingService::RecordingService(RecordingStore& store, const ServerOptions& options)
+    : store_(store),
+      validator_(UploadLimits::FromOptions(options)),
+      limiter_(store.Limiter("recording.upload", options.Number("uploadsPerMinute", kDefaultUploadsPerMinute),
+                             options.Number("uploadBurst", kDefaultUploadBurst))),
+      served_(std::max(0, options.Int("servedRecordings", kDefaultServed))),
+      maxAge_(std::max(0, options.Int("resultsMaxAgeMs", kDefaultResultsMaxAgeMs))) {}
+
+void RecordingService::Install(HttpApp& app) {
+    httplib::Server& s = app.Server();
+    // The body is read here rather than by the library, whose own form reading stops at 8 KiB.
+    // A plain pair rather than a structured binding: clang 14 (the fuzz build) cannot capture those.
+    for (const auto& route :
+         {std::pair{"/newfile.php", RecordingKind::Play}, {"/recorder.php", RecordingKind::FirstGame}}) {
+        const RecordingKind kind = route.second;
+        s.Post(route.first,
+               [this, kind, cap = app.MaxBodyBytes()](const httplib::Request& req, httplib::Response& res,
+                                                      const httplib::ContentReader& read) {
+                   std::string body;
+                   const bool whole = read([&](const char* data, size_t length) {
+                       body.append(data, length);
+                       return body.size() <= cap;
+                   });
+                   if (!whole || body.size() > cap)
+                       return HttpApp::Reject(res, 413, "the upload is too large");
+                   Upload(req, body, res, kind);
+               });
+    }
+    s.Get("/results.json", [this](const httplib::Request&, httplib::Response& res) {
+        std::shared_ptr<const std::string> body = ResultsJson();
+        if (!body) return HttpApp::Reject(res, 503, "recordings unavailable");
+        res.set_content(*body, "application/json");
+    });
+    app.SetReadiness([this] { return store_.Ping(); });
+}
+
+void RecordingService::Upload(const httplib::Request& req, const std::string& body, httplib::Response& res,
+                              RecordingKind kind) {
+    if (!limiter_->Allow(req.remote_addr))
+        return HttpApp::Reject(res, 429, "too many uploads, try again later");
+    const std::string type = req.get_header_value("Content-Type");
+    if (type.rfind("application/x-www-form-urlencoded", 0) != 0)
+        return HttpApp::Reject(res, 400, "expected an application/x-www-form-urlencoded form");
+    FormFields fields;
+    if (!ParseFormBody(body, fields)) return HttpApp::Reject(res, 400, "the form is not URL-encoded");
+    UploadCheck check = validator_.Check(fields);
+    if (!check.ok) return HttpApp::Reject(res, 400, check.reason);
+    std::string error;
+    if (!store_.Add(check.recording, kind, error))
+        return HttpApp::Reject(res, 503, "cannot store the upload");
+    if (kind == RecordingKind::Play) stale_ = true;
+    res.set_content("stored\n", "text/plain");
+}
+
+std::shared_ptr<const std::string> RecordingService::ResultsJson() {
+    const int64_t version = store_.Version(RecordingKind::Play);
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(cacheMutex_);
+    if (cache_ && version < 0) return cache_;  // the store is away: what we had is still true enough
+    if (cache_ && !stale_ && version == cacheVersion_ && now - cacheBuilt_ < maxAge_) return cache_;
+    stale_ = false;
+    std::vector<Recording> recent;
+    std::string error;
+    if (!store_.Recent(RecordingKind::Play, served_, recent, error)) {
+        stale_ = true;
+        return cache_;
+    }
+    cacheVersion_ = version;
+    cacheBuilt_ = now;
+    nlohmann::json array = nlohmann::json::array();
+    for (const Recording& r : recent)
+        array.push_back(
+            {{"posRot", r.posRot}, {"PLayerName", r.playerName}, {"level", r.level}, {"Country", r.country}});
+    cache_ = std::make_shared<const std::string>(
+        array.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return cache_;
+}
+
+}  // namespace ss::server
