@@ -37,7 +37,11 @@ std::vector<BotLevelResult> BotRunner::Play(const std::string& contentDir, int f
 }
 
 int BotRunner::Run(const Options& options, const std::string& contentDir) {
-    PrefStore store;  // in memory
+    // A fresh store in memory, or the one in --data-dir when given: the kill and soak runs play
+    // on a real file.
+    PrefStore store;
+    if (!options.dataDir.empty() && Prefs::EnsureDir(options.dataDir))
+        store.Open(options.dataDir + "/" + Prefs::kFileName);
     Prefs::Use(&store);
     SdkServices::SetDataDir("");
     Random::Seed(options.seed);

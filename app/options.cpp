@@ -25,7 +25,8 @@ const char* Options::Usage() {
            "                  [--seconds S] [--seed N] [--data-dir DIR] [--config FILE] [--content DIR]\n"
            "                  [--input FILE] [--report FILE|-] [--screenshot FILE --at SECONDS]\n"
            "                  [--log-level error|warn|info|debug]\n"
-           "       somersault --bot [--levels A-B] [--seed N] [--content DIR] [--log-level LEVEL]\n";
+           "       somersault --bot [--levels A-B] [--seed N] [--content DIR] [--data-dir DIR]\n"
+           "                        [--log-level LEVEL]\n";
 }
 
 std::optional<Options> Options::Parse(int argc, char** argv, std::string& error) {
@@ -80,6 +81,7 @@ std::optional<Options> Options::Parse(int argc, char** argv, std::string& error)
             if (!number(o.frameRate, 1)) return std::nullopt;
         } else if (flag == "--seconds") {
             if (!number(o.seconds, 0)) return std::nullopt;
+            o.secondsGiven = true;
         } else if (flag == "--at") {
             if (!number(o.screenshotAt, 0)) return std::nullopt;
         } else if (flag == "--seed") {

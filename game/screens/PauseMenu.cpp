@@ -7,6 +7,7 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/report_sections.h"
+#include "platform/core/show.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
@@ -25,8 +26,6 @@ PauseMenu* g_shown = nullptr;  // the pause screen of the scene now loaded, for 
     });
     return true;
 }();
-
-bool Showing(const Object* o) { return o && o->ActiveInHierarchy(); }
 }  // namespace
 
 SS_REGISTER(PauseMenu, Behaviour) {

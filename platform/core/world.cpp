@@ -114,11 +114,14 @@ Object& World::Instantiate(const Object& original, Object* parent) {
         root->GetTransform().SetPosition(original.GetTransform().Position());
         root->GetTransform().SetRotation(original.GetTransform().Rotation());
     }
-    for (auto& [from, to] : comps) {
-        to->Class()->ForEachField(
-            [&](const FieldInfo& f) { f.type->Copy(f.access(const_cast<Component*>(from)), f.access(to)); });
+    // Plain pointers rather than structured bindings: clang 14 (the fuzz build) cannot capture those.
+    for (const auto& pair : comps) {
+        Component* from = const_cast<Component*>(pair.first);
+        Component* to = pair.second;
+        to->Class()->ForEachField([&](const FieldInfo& f) { f.type->Copy(f.access(from), f.access(to)); });
     }
-    for (auto& [from, to] : comps) {
+    for (const auto& pair : comps) {
+        Component* to = pair.second;
         to->Class()->ForEachField([&](const FieldInfo& f) { f.type->Remap(f.access(to), map); });
     }
     Awaken({root}, {});

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/log/log.h"
 
@@ -423,6 +424,14 @@ bool PrefStore::Flush() {
         }
         if (file_) sqlite3_busy_timeout(file_, 0);
         return false;
+    }
+    if (Log::Level() <= LogLevel::Debug) {
+        // What each save committed, for the kill tests to rebuild every state the file went through.
+        nlohmann::json saved = nlohmann::json::array();
+        for (const auto& [slot, e] : pending_)
+            saved.push_back({e.key, static_cast<int>(e.kind),
+                             e.kind == Kind::Int ? nlohmann::json(e.intValue) : nlohmann::json(e.text)});
+        Log::Debug("prefs: saved ", saved.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
     pending_.clear();
     ++transactions_;

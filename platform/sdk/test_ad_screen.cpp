@@ -1,5 +1,6 @@
 #include "platform/sdk/test_ad_screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/object.h"
@@ -30,7 +31,9 @@ void TestAdScreen::Refresh() {
         countdown->SetText("Reward granted");
     } else {
         const double left = ad->rewardSeconds - (SdkClock::Now(ad->clock) - ad->shownAt);
-        countdown->SetText("Reward in " + std::to_string(static_cast<int>(std::ceil(std::max(0.0, left)))));
+        // Held to a range an int can show: the reward time comes from the settings file.
+        const double seconds = std::ceil(std::clamp(left, 0.0, 1e9));
+        countdown->SetText("Reward in " + std::to_string(static_cast<int>(seconds)));
     }
 }
 

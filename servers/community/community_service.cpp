@@ -65,6 +65,9 @@ CommunityService::CommunityService(CommunityStore& store, CommunityLimits limits
       limiter_(store.Limiter("community.request", limits_.ratePerMinute, limits_.rateBurst)) {}
 
 void CommunityService::Install(httplib::Server& server) {
+    // Answers are a few bytes written in two pieces (head, body): without this, Nagle's algorithm
+    // holds the second piece for the client's delayed acknowledgement, some 40 ms a request.
+    server.set_tcp_nodelay(true);
     const char* paths[] = {kMyId,    kAdminMessage, kAdminClose, kSearch,  kReceived,  kFriends,
                            kSent,    kLatest,       kNames,      kStartup, kOpponents, kWeather,
                            kContact, kAdd,          kAccept,     kReject};

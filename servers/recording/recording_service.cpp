@@ -24,9 +24,11 @@ RecordingService::RecordingService(RecordingStore& store, const ServerOptions& o
 void RecordingService::Install(HttpApp& app) {
     httplib::Server& s = app.Server();
     // The body is read here rather than by the library, whose own form reading stops at 8 KiB.
-    for (auto [path, kind] :
+    // A plain pair rather than a structured binding: clang 14 (the fuzz build) cannot capture those.
+    for (const auto& route :
          {std::pair{"/newfile.php", RecordingKind::Play}, {"/recorder.php", RecordingKind::FirstGame}}) {
-        s.Post(path,
+        const RecordingKind kind = route.second;
+        s.Post(route.first,
                [this, kind, cap = app.MaxBodyBytes()](const httplib::Request& req, httplib::Response& res,
                                                       const httplib::ContentReader& read) {
                    std::string body;

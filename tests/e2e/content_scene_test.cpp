@@ -216,10 +216,19 @@ TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
         }
         if (m.jump) ++kinds["jump"];
         if (m.highest) ++kinds["highest"];
-        twoGoals += (m.flip + m.comboflip + m.collect + m.motion + m.jump + m.highest + m.bonus) >= 2;
+        const int goals = m.flip + m.comboflip + m.collect + m.motion + m.jump + m.highest;
+        // Two goals at once are a race: a goal and the clock. (Two goals without one would show
+        // a card the single bar ignores.)
+        if (goals + m.bonus >= 2) {
+            ++twoGoals;
+            EXPECT_TRUE(m.bonus && goals == 1) << at << ": two goals without a clock";
+        }
         if (m.bonus) {
             ++kinds["bonus"];
-            EXPECT_NE(nullptr, m.bonusGO) << at;
+            // A plain round shows its scenery; a race shows the objects of its goal instead.
+            if (goals == 0) {
+                EXPECT_NE(nullptr, m.bonusGO) << at;
+            }
         }
         // Everything a level shows lies within the figure's plane, over the trampoline.
         Visit(*root, [&](const Object& o) {
@@ -229,9 +238,10 @@ TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
             EXPECT_LT(std::abs(p.z), 4.0f) << o.Path();
         });
     }
-    for (const char* kind : {"flip", "comboflip", "jump", "highest", "collect", "motion", "bonus"})
+    for (const char* kind : {"flip", "comboflip", "collect", "motion", "bonus"})
         EXPECT_GE(kinds[kind], 2) << kind;
-    EXPECT_GE(twoGoals, 1) << "a level with two goals";
+    EXPECT_GE(kinds["jump"], 1);
+    EXPECT_GE(twoGoals, 2) << "races against the clock";
 }
 
 TEST_F(ContentScene, RosterFiguresAreDistinctRagdollsOnThePlayerLayer) {
@@ -365,6 +375,11 @@ TEST_F(ContentScene, PlayStartsTheTutorialOnTheTrampolineAndEveryEndScreenCanBeU
     for (const char* path : {"Canvas/FinalPanel/Card/X5", "Canvas/FinalPanel/Card/Next"})
         ExpectPressable(path);
     EXPECT_EQ("200", ui.finalMoney->text);
+    // "LEVEL 1": the right-aligned caption ends a space's width before the number starts.
+    const Rect caption = RectTransform::CanvasRectOf(*At("Canvas/FinalPanel/Card/Ribbon/Caption"));
+    const Rect number = RectTransform::CanvasRectOf(*At("Canvas/FinalPanel/Card/Ribbon/LevelFirstX"));
+    const Text& captionText = *At("Canvas/FinalPanel/Card/Ribbon/Caption")->GetComponent<Text>();
+    EXPECT_GE(number.x - (caption.x + caption.width), 0.25f * static_cast<float>(captionText.fontSize));
 
     // The gift trampoline offer comes up over it on the fourth level of a stage.
     PrefManager::SetLevel(3);
