@@ -555,6 +555,31 @@ void CommunityRuns(Backend backend, int instances, Cluster& cluster, const fs::p
             Count(send.failures + accept.failures) + " failed");
 }
 
+// The same read with the per-address limit on (so high that it never refuses): what keeping the
+// count costs, in memory for SQLite, in the database for PostgreSQL.
+void LimitedReadRun(Backend backend, int instances, Cluster& cluster, const fs::path& work, const Settings& s,
+                    Report& report) {
+    const std::string label =
+        std::string("community-limited-") + Tag(backend) + "-" + std::to_string(instances);
+    const Place place =
+        MakePlace(backend, cluster, work,
+                  "lim_" + std::to_string(static_cast<int>(backend)) + "_" + std::to_string(instances));
+    Servers servers(SS_COMMUNITY_SERVER, place.args, work);
+    std::string error;
+    if (!servers.Start(instances, {{"ratePerMinute", 1e12}, {"rateBurst", 1e12}}, error))
+        return report.Verify(label + " start", false, error);
+    Load read = Drive(servers.All(), "get.lua", s,
+                      {{"SS_LOAD_PATH", "/multi/bl_son_20.php"}, {"SS_LOAD_EXPECT", "Login Done"}}, work,
+                      label + "-latest");
+    if (!read.ok) return report.Verify(label + " read run", false, read.error);
+    report.Add(
+        {"community", "latest players, rate limit on", backend, instances, read.perSecond, read.p99Ms});
+    report.Verify(label + ": latest players answered under the limit",
+                  read.counters["other"] == 0 && read.failures == 0,
+                  Count(read.counters["served"]) + " answered, " +
+                      Count(read.counters["other"] + read.failures) + " not");
+}
+
 // ---- a database restart under load ----
 
 void RestartRun(Cluster& cluster, const fs::path& work, const Settings& s, Report& report) {
@@ -664,6 +689,7 @@ int Main(int argc, char** argv) {
                 if (!wanted("community")) continue;
                 std::fprintf(stderr, "server-load: community service, %s, %d instance(s)\n", Name(b), n);
                 CommunityRuns(b, n, cluster, work, s, report);
+                LimitedReadRun(b, n, cluster, work, s, report);
             }
         if (s.restart && wanted("restart")) {
             std::fprintf(stderr, "server-load: database restart under load\n");
