@@ -33,7 +33,7 @@ constexpr float kCanvasHeight = CanvasProjection::kCanvasHeight;
 constexpr float kCanvasWidth = CanvasProjection::kCanvasWidth;
 const Vec2 kThumb{540, 1300};
 // Eight flips to win: the holds go on long enough to see several apexes.
-constexpr int kLongFlipLevel = 6;
+constexpr int kLongFlipLevel = 7;
 
 class Framing : public ::testing::Test {
  protected:
