@@ -15,7 +15,8 @@
 
 namespace ss {
 
-std::vector<BotLevelResult> BotRunner::Play(const std::string& contentDir, int first, int last) {
+std::vector<BotLevelResult> BotRunner::Play(const std::string& contentDir, int first, int last,
+                                            uint32_t seed) {
     std::vector<BotLevelResult> results;
     World world;
     world.SetContentRoot(contentDir);
@@ -32,7 +33,12 @@ std::vector<BotLevelResult> BotRunner::Play(const std::string& contentDir, int f
         world.Frame(1.0 / 60);
     }
     LevelBot bot(world);
-    for (int level = first; level <= last; ++level) results.push_back(bot.PlayStoredLevel());
+    for (int level = first; level <= last; ++level) {
+        // Each level draws from its own stream (a boss race's opponent, say), so it plays the same
+        // alone as after the levels before it.
+        Random::Seed(seed + static_cast<uint32_t>(level));
+        results.push_back(bot.PlayStoredLevel());
+    }
     return results;
 }
 
@@ -46,7 +52,8 @@ int BotRunner::Run(const Options& options, const std::string& contentDir) {
     SdkServices::SetDataDir("");
     Random::Seed(options.seed);
     if (!options.botName.empty()) PrefManager::SetPlayerName(options.botName);
-    const std::vector<BotLevelResult> results = Play(contentDir, options.firstLevel, options.lastLevel);
+    const std::vector<BotLevelResult> results =
+        Play(contentDir, options.firstLevel, options.lastLevel, static_cast<uint32_t>(options.seed));
     Prefs::Use(nullptr);
     std::fputs(LevelBot::Table(results).c_str(), stdout);
     for (const BotLevelResult& r : results)
