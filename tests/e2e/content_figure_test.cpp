@@ -258,8 +258,8 @@ TEST_P(ContentFigure, AFullWidthDragSteersTheFigureAlongTheBed) {
     }
 }
 
-// From a settled bounce, the figure is brought down in the attitude of each landing in turn; the
-// landing is taken as the rules' kind and the next bounce rises clearly higher or lower: a head
+// From a bounce at the base strength, the figure is brought down in the attitude of each landing in
+// turn; the landing is taken as the rules' kind and the next bounce rises clearly higher or lower: a head
 // landing kills the bounce, a back landing lifts it, every foot landing of a streak keeps the
 // bounce above the one before the streak, and a face landing after a foot landing brings it back
 // down.
@@ -289,8 +289,11 @@ TEST_P(ContentFigure, LandingsChangeTheNextBounceAsTheRulesSay) {
         RagdollController* rc = Play(GetParam());
         ASSERT_NE(nullptr, rc);
         ASSERT_TRUE(Settle(*rc));
+        // The bounce every case is weighed against is one at the base strength: an idle figure
+        // may land on its feet or back by itself, so it is brought down on its front first.
+        ASSERT_EQ(StatusName(Status::coll_face), StatusName(LandAs(*rc, kOnItsFront)));
         const float settled = NextApex(*rc);
-        ASSERT_GT(settled, 0) << "a settled bounce";
+        ASSERT_GT(settled, 0) << "a bounce at the base strength";
         float last = settled;
         std::string seen = std::to_string(settled).substr(0, 4);
         for (const Step& s : c.steps) {

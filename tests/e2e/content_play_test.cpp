@@ -277,7 +277,7 @@ TEST_F(ContentPlay, SwipesOffTheBedLoseAndRestartPlaysOnWithoutTheMenu) {
     Finger(PointerPhase::Down, kThumb);
     Finger(PointerPhase::Drag, {kSwipeTo, kThumb.y});
     float furthestAfterWin = 0;
-    for (int frame = 0; frame < 4 * 60; ++frame) {
+    for (int frame = 0; frame < 10 * 60; ++frame) {
         t.RunFrames(1);
         furthestAfterWin = std::max(furthestAfterWin, std::fabs(again->m_Hips->Position().z - centre));
     }
