@@ -9,6 +9,7 @@
 #include "platform/core/statics.h"
 #include "platform/core/time.h"
 #include "platform/log/log.h"
+#include "platform/math/mathf.h"
 #include "platform/math/quat.h"
 #include "platform/math/vec3.h"
 #include "platform/physics/rigid_body.h"
@@ -32,6 +33,8 @@ SS_REGISTER(MainCamera, Behaviour) {
     c.Field("m_FinishTransform", &MainCamera::m_FinishTransform);
     c.Field("m_Factor", &MainCamera::m_Factor);
     c.Field("followHeight", &MainCamera::followHeight);
+    c.Field("riseWithFigure", &MainCamera::riseWithFigure);
+    c.Field("riseFactor", &MainCamera::riseFactor);
     c.Field("shakeSeconds", &MainCamera::shakeSeconds);
     c.Field("shakeStrength", &MainCamera::shakeStrength);
     c.Operation("MenuTarget", &MainCamera::MenuTarget);
@@ -78,18 +81,32 @@ void MainCamera::OnAfterFrame() {
     offset_ = false;
 
     Vec3 goal = target.Position();
+    bool rising = false;
     if (m_targetTransform == m_GameTransform) {
         if (RigidBody* hips = LiveHips()) {
-            // The whole height is taken off, so the view jumps sideways by followHeight when the
-            // hips cross it; the easing turns that jump into a slide.
             const float h = hips->GetTransform().Position().y;
-            if (h >= followHeight) goal.x -= h;
+            if (h >= followHeight) {
+                if (riseWithFigure) {
+                    // The view climbs with a high bounce, so the figure keeps its size on screen.
+                    goal.y += h - followHeight;
+                    rising = true;
+                } else {
+                    // The whole height is taken off, so the view jumps sideways by followHeight
+                    // when the hips cross it; the easing turns that jump into a slide.
+                    goal.x -= h;
+                }
+            }
             goal.z = hips->Position().z;
         } else {
             Log::WarnOnce("MainCamera: game view without a live figure; holding the viewpoint's depth");
         }
     }
-    cam.SetPosition(Lerp(cam.Position(), goal, t));
+    Vec3 eased = Lerp(cam.Position(), goal, t);
+    // The climb keeps closer pace than the rest of the view: a figure shooting up must not leave
+    // the frame before the view has followed. It comes down at the same pace.
+    if (riseWithFigure && m_targetTransform == m_GameTransform && (rising || cam.Position().y > goal.y))
+        eased.y = Lerp(cam.Position().y, goal.y, std::clamp(riseFactor * Time::DeltaTime(), 0.0f, 1.0f));
+    cam.SetPosition(eased);
     cam.SetRotation(Lerp(cam.Rotation(), target.Rotation(), t));
 
     if (shakeLeft_ > 0) {

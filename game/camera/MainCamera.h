@@ -1,7 +1,8 @@
 #pragma once
 // The game scene's main rig: eases the scene camera towards the current viewpoint (menu or game)
 // after every frame's updates. In the game viewpoint the camera keeps the live figure's depth and
-// slides sideways once the hips climb to followHeight or above. On top of that it can shake for
+// slides sideways once the hips climb to followHeight or above (or, with riseWithFigure, climbs
+// with them instead). On top of that it can shake for
 // a moment (hard landings, wins, falls); the shake rides on the eased pose and never adds up.
 // Main thread only.
 #include "platform/core/behaviour.h"
@@ -23,8 +24,12 @@ class MainCamera : public Behaviour {
     Object* m_FinishTransform = nullptr;  // no viewpoint switch uses it yet
     float m_Factor = 1;                   // easing rate per second, position and rotation
     float followHeight = 0;               // hips height from which the view moves sideways
-    float shakeSeconds = 0.35f;           // real seconds a shake lasts, fading out
-    float shakeStrength = 0.12f;          // metres the camera moves at the start of a full shake
+    // Above followHeight the view climbs by the hips' height over it instead of moving back, so
+    // a high bounce keeps the figure as large as a low one. Off: the view moves sideways.
+    bool riseWithFigure = false;
+    float riseFactor = 8;         // easing rate per second of the climb and the way back down
+    float shakeSeconds = 0.35f;   // real seconds a shake lasts, fading out
+    float shakeStrength = 0.12f;  // metres the camera moves at the start of a full shake
 
     // The current viewpoint; the menu at creation. The play button sets it to m_GameTransform
     // directly; nothing else but the operations below changes it.

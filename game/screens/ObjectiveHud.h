@@ -30,7 +30,7 @@ class ObjectiveHud : public Behaviour {
     std::vector<Object*> scoreObjects;  // the flip total, shown on combo levels only
     Text* bonusName = nullptr;          // the countdown card's title: a plain round or a race
     std::string bonusRoundText = "BONUS ROUND";
-    std::string timedRoundText = "BEAT THE CLOCK";
+    std::string timedRoundText = "HURRY!";
 
     void OnAfterFrame() override;
 

@@ -117,7 +117,7 @@ using ContentLevels = IdleRun;
 // The first level with stars against the clock: left alone it runs out of time, the lost panel
 // says so, and Retry reloads straight into the same level.
 TEST_F(ContentLevels, ATimedRoundThatRunsOutSaysSoAndRetryPlaysItAgain) {
-    constexpr int kTimedStars = 5;
+    constexpr int kTimedStars = 8;  // four stars against the clock, before the second boss race
     const IdleResult r = Idle(kTimedStars);
     ASSERT_TRUE(r.lost) << goal_;
     ASSERT_NE(nullptr, Level::Current());

@@ -35,9 +35,9 @@
 namespace ss {
 namespace {
 
-constexpr int kFlipLevel = 1;      // the first level after the tutorial: flips
-constexpr int kLongFlipLevel = 7;  // ten flips: swipes off the bed cannot win it first
-constexpr int kCoinsPerFlip = 5;   // every counted flip pays this at once
+constexpr int kFlipLevel = 1;       // the first level after the tutorial: flips
+constexpr int kLongFlipLevel = 11;  // twelve flips: swipes off the bed cannot win it first
+constexpr int kCoinsPerFlip = 5;    // every counted flip pays this at once
 constexpr int kLevelsPerStage = 5;
 constexpr float kStageStep = 0.2f;  // one level's share of the final panel's stage bar
 constexpr float kOnTheBed = 0.4f;   // hips height the figure counts as touching the bed

@@ -60,7 +60,7 @@ TEST_F(Framing, TheFigureIsLargeAtTheApexAndClearOfTheHud) {
     t.RunFor(4.5);
 
     std::vector<float> apexHeights;
-    float lowestTop = kCanvasHeight, lowestBottom = 0, worstOverlap = 0;
+    float lowestTop = kCanvasHeight, lowestBottom = 0, worstOverlap = 0, highestApex = 0;
     std::string overlapWith;
     bool pressed = false;
     float lastVy = 0;
@@ -84,8 +84,10 @@ TEST_F(Framing, TheFigureIsLargeAtTheApexAndClearOfTheHud) {
         const CanvasProjection view(*camera);
         const Rect box = test::FigureBox(figure->GetObject(), view);
         ASSERT_GT(box.height, 0) << "the figure is out of view at frame " << frame;
-        if (lastVy > 0 && vy <= 0 && h > 1.5f)
+        if (lastVy > 0 && vy <= 0 && h > 1.5f) {
             apexHeights.push_back(std::max(box.width, box.height) / kCanvasHeight);
+            highestApex = std::max(highestApex, h);
+        }
         lowestTop = std::min(lowestTop, box.y);
         lowestBottom = std::max(lowestBottom, box.y + box.height);
         EXPECT_LE(box.y + box.height, kCanvasHeight) << "frame " << frame;
@@ -106,9 +108,10 @@ TEST_F(Framing, TheFigureIsLargeAtTheApexAndClearOfTheHud) {
     }
     RagdollController* figure = CharacterManager::_instance->LiveRagdoll();
     std::printf(
-        "apexes %zu, figure at the apex %.3f..%.3f of the height, top %.0f, bottom %.0f, flips %d, worst "
-        "overlap %.0f (%s)\n",
-        apexHeights.size(),
+        "apexes %zu (highest hips %.2f m), figure at the apex %.3f..%.3f of the height, top %.0f, bottom "
+        "%.0f, "
+        "flips %d, worst overlap %.0f (%s)\n",
+        apexHeights.size(), highestApex,
         apexHeights.empty() ? 0.0f : *std::min_element(apexHeights.begin(), apexHeights.end()),
         apexHeights.empty() ? 0.0f : *std::max_element(apexHeights.begin(), apexHeights.end()), lowestTop,
         lowestBottom, static_cast<int>(figure->m_ScoreAng) - flipsAtStart, worstOverlap, overlapWith.c_str());
@@ -129,6 +132,43 @@ TEST_F(Framing, TheFigureIsLargeAtTheApexAndClearOfTheHud) {
             (hud.rect.x + hud.rect.width <= 0.32f * kCanvasWidth || hud.rect.x >= 0.68f * kCanvasWidth);
         EXPECT_TRUE(top || corner) << hud.path << " at y " << hud.rect.y << " height " << hud.rect.height;
     }
+}
+
+// A boosted bounce, far above the usual ones: the view climbs with the figure, which stays as
+// large as at a low apex and clear of the HUD all the way up and back down.
+TEST_F(Framing, AHighBounceKeepsTheFigureLargeAndInView) {
+    PrefManager::SetLevel(kLongFlipLevel);
+    t.world.LoadScene(0);
+    t.RunFrames(1);
+    test::Tap(t, "Canvas/MainPanel/Play");
+    CameraComponent* camera = MainCamera::_instance->m_MainCamera;
+    t.RunFor(3);
+    RagdollController* figure = CharacterManager::_instance->LiveRagdoll();
+    ASSERT_TRUE(figure && figure->m_Hips);
+    // Up from the bed with the speed of a streak of good landings.
+    for (int frame = 0;
+         frame < 600 && !(figure->m_Hips->Velocity().y > 0 && figure->m_Hips->Position().y > 0.5f); ++frame)
+        t.RunFrames(1);
+    figure->m_Hips->SetVelocity(Vec3{0, 26, 0});
+    float apex = 0, apexSize = 0, lastVy = 1;
+    for (int frame = 0; frame < 60 * 5; ++frame) {
+        t.RunFrames(1);
+        const float h = figure->m_Hips->Position().y, vy = figure->m_Hips->Velocity().y;
+        const Rect box = test::FigureBox(figure->GetObject(), CanvasProjection(*camera));
+        if (lastVy > 0 && vy <= 0 && h > apex) {
+            apex = h;
+            apexSize = std::max(box.width, box.height) / kCanvasHeight;
+        }
+        lastVy = vy;
+        if (apex > 0 && h < 0.5f) break;  // back on the bed
+        EXPECT_GE(box.y, 0.15f * kCanvasHeight) << "under the HUD at frame " << frame << ", hips " << h;
+        EXPECT_GT(box.y + box.height, 0.15f * kCanvasHeight) << "frame " << frame;
+    }
+    std::printf("high bounce: hips %.2f m at the apex, the figure %.3f of the height there\n", apex,
+                apexSize);
+    ASSERT_GT(apex, 6.5f) << "the bounce was not high";
+    // Whatever pose it is in up there, it is far larger than the old view's pull-back left it.
+    EXPECT_GE(apexSize, 0.2f);
 }
 
 }  // namespace

@@ -120,6 +120,47 @@ TEST_F(MainRig, TheGameViewKeepsTheHipsDepthAndSlidesSidewaysByTheWholeHeight) {
     }
 }
 
+// With the climb switched on, hips above followHeight raise the view by their height over it
+// and leave its distance alone; below it the view is the viewpoint's.
+TEST_F(MainRig, WithTheClimbTheGameViewRisesByTheHeightOverFollowHeight) {
+    const struct { float h, y; } cases[] = {{0.5f, 6}, {1.99f, 6}, {2.5f, 6.5f}, {5, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.h);
+        TestWorld::Reset();
+        World& fresh = t.world;
+        fresh.LoadSceneJson(kMainRig);
+        MainCamera* rig = MainCamera::_instance;
+        rig->riseWithFigure = true;
+        rig->riseFactor = 16;
+        CharacterManager::_instance->Active();
+        rig->m_targetTransform = rig->m_GameTransform;
+        rig->m_Factor = 16;  // x 1/16 s: lands on the goal
+        CharacterManager::_instance->m_TempCharacter->GetComponent<RagdollController>()->m_Hips->SetPosition(
+            {0, c.h, 7});
+        fresh.Frame(0.0625);
+        ExpectNear({4, c.y, 7}, fresh.Find("Cam")->GetTransform().Position());
+    }
+}
+
+// A shake moves the view off its eased pose for a moment of real time and leaves no drift.
+TEST_F(MainRig, AShakeRidesOnTheViewAndLeavesNoDrift) {
+    t.world.LoadSceneJson(kMainRig);
+    MainCamera* rig = MainCamera::_instance;
+    rig->m_Factor = 1000;  // the view sits on the menu viewpoint every frame
+    t.RunFrames(1);
+    const Vec3 still = At("Cam").Position();
+    rig->Shake(1);
+    EXPECT_TRUE(rig->Shaking());
+    t.RunFrames(3);
+    EXPECT_GT(Distance(still, At("Cam").Position()), 1e-3f) << "shaken";
+    EXPECT_LE(Distance(still, At("Cam").Position()), rig->shakeStrength * 1.5f);
+    rig->Shake(0.1f);  // a weaker one while it runs changes nothing
+    t.RunFor(rig->shakeSeconds + 0.1);
+    EXPECT_FALSE(rig->Shaking());
+    t.RunFrames(1);
+    ExpectNear(still, At("Cam").Position());
+}
+
 TEST_F(MainRig, WithoutAViewpointTheCameraStaysAndTheOperationsSwitchViews) {
     t.world.LoadSceneJson(kMainRig);
     MainCamera* rig = MainCamera::_instance;
