@@ -67,6 +67,30 @@ TEST_P(LevelBotStage, WinsEveryLevelWithinTheLimit) {
 
 INSTANTIATE_TEST_SUITE_P(EveryStage, LevelBotStage, ::testing::Range(0, kStages));
 
+// A scene load starts from the same state whatever ran before it in the process: a level plays
+// exactly the same alone as after the levels before it (a pose level, 8 now, after the two before
+// it once took 20.2 s with a death alone and 11.5 s without one after them).
+using LevelBotRepeat = LevelBotStage;
+TEST_F(LevelBotRepeat, ALevelPlaysTheSameAloneAsAfterTheLevelsBeforeIt) {
+    const struct { int first, level; } cases[] = {{6, 8}, {15, 17}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        const BotLevelResult after = BotRunner::Play(SS_SOURCE_DIR "/content", c.first, c.level).back();
+        Statics::ResetAll();
+        Prefs::Use(nullptr);
+        Random::Seed(1);
+        const std::vector<BotLevelResult> alone = BotRunner::Play(SS_SOURCE_DIR "/content", c.level, c.level);
+        ASSERT_EQ(1u, alone.size());
+        EXPECT_EQ(c.level, after.level);
+        EXPECT_EQ(c.level, alone[0].level);
+        EXPECT_TRUE(after.won);
+        EXPECT_EQ(after.won, alone[0].won);
+        EXPECT_EQ(after.gameSeconds, alone[0].gameSeconds);
+        EXPECT_EQ(after.flips, alone[0].flips);
+        EXPECT_EQ(after.deaths, alone[0].deaths);
+    }
+}
+
 TEST(LevelBotCommand, PrintsItsTableAndSucceedsWhenEveryLevelIsWon) {
     const test::GameRun r = test::RunGame("--bot --levels 1-2", test::Stderr::Drop);
     ASSERT_EQ(0, r.status) << r.out;

@@ -34,6 +34,8 @@ struct LevelSceneParts {
     std::string bossPanel;           // more components of HUD panel 5, each with a leading ','
 };
 
+// The one level stands at index 0 (the tutorial) and 1, so a test plays it either way by the
+// stored "level".
 inline std::string LevelSceneJson(const LevelSceneParts& p) {
     auto label = [](const char* name) {
         return std::string(R"({"name": ")") + name +
@@ -81,7 +83,7 @@ inline std::string LevelSceneJson(const LevelSceneParts& p) {
       {"name": "WatchJump", "active": false}, {"name": "WatchCave", "active": false},
       {"name": "Lost", "active": false},
       {"name": "PhotoFrame", "active": false, "children": [{"name": "Photo", "active": false}]}]},
-    {"name": "Levels", "components": [{"type": "LevelManager", "m_Levels": ["Levels/Level0"],
+    {"name": "Levels", "components": [{"type": "LevelManager", "m_Levels": ["Levels/Level0", "Levels/Level0"],
         "m_Trambolins": ["Levels/T0"]}],
      "children": [
       {"name": "T0"},
