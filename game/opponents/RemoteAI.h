@@ -12,8 +12,9 @@
 // no length is skipped (the opponent holds the one before); a value that is not a finite number
 // ends the replay there. The opponent's name is only ever shown as text.
 //
-// The opponent figure's hips should be kinematic (they are placed, not pushed) and its parts on
-// layer 11 (shared points tell the racers apart by layer). Game time throughout; main thread only.
+// The opponent figure's hips should be kinematic (they are placed, not pushed) and its parts
+// triggers on layer 11: it meets nothing, and the shared points tell the racers apart by layer.
+// Game time throughout; main thread only.
 #include <functional>
 #include <optional>
 #include <string>

@@ -40,7 +40,6 @@
 #include "platform/log/log.h"
 #include "platform/math/color.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/physics_settings.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/scene/mesh_renderer.h"
@@ -261,9 +260,9 @@ TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
     EXPECT_GE(twoGoals, 2) << "races against the clock";
 }
 
-// The recorded opponent: a ragdoll of its own on layer 11 that never meets the player's figure,
-// hips placed rather than pushed, and its playback on the boss card, off until a boss level,
-// with the name in a holder of its own (hiding it must not hide the card).
+// The recorded opponent: a ragdoll of its own on layer 11 whose parts are triggers, so it never
+// meets the player's figure or the bed, its hips placed rather than pushed, and its playback on the boss
+// card, off until a boss level, with the name in a holder of its own (hiding it must not hide the card).
 TEST_F(ContentScene, TheOpponentIsARagdollOfItsOwnOnLayerEleven) {
     Load();
     Object* opponent = t.world.Find("Opponent");
@@ -276,17 +275,14 @@ TEST_F(ContentScene, TheOpponentIsARagdollOfItsOwnOnLayerEleven) {
     EXPECT_TRUE(rc->m_Hips->isKinematic);
     int parts = 0;
     Visit(rc->m_Hips->GetObject(), [&](const Object& o) {
-        if (!o.GetComponent<Collider>()) return;
+        const Collider* c = o.GetComponent<Collider>();
+        if (!c) return;
         ++parts;
         EXPECT_EQ(11, o.Layer()) << o.Path();
+        // A ghost: it pushes nothing and nothing pushes it, yet it takes the points it passes.
+        EXPECT_TRUE(c->isTrigger) << o.Path();
     });
     EXPECT_GE(parts, 11);
-    const PhysicsSettings* physics = t.world.FindComponent<PhysicsSettings>(true);
-    ASSERT_NE(nullptr, physics);
-    bool apart = false;
-    for (const LayerPair& p : physics->ignoredLayerPairs)
-        apart = apart || (p.a == 8 && p.b == 11) || (p.a == 11 && p.b == 8);
-    EXPECT_TRUE(apart) << "the two figures pass through each other";
 
     UIManager* ui = UIManager::_instance;
     ASSERT_NE(nullptr, ui);
