@@ -37,8 +37,13 @@ HttpApp::HttpApp(std::string program, const ServerOptions& options)
     if (threads > 0) server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     maxBodyBytes_ = static_cast<size_t>(std::max(0, options.Int("maxBodyBytes", kDefaultMaxBodyBytes)));
     server_.set_payload_max_length(maxBodyBytes_);
+    // Small answers go out at once; otherwise a kept-alive client waits on delayed acknowledgements.
+    server_.set_tcp_nodelay(true);
     server_.set_read_timeout(options.Int("readTimeoutSeconds", kDefaultIoSeconds));
     server_.set_write_timeout(options.Int("writeTimeoutSeconds", kDefaultIoSeconds));
+    // An answer goes out as headers and body in two writes; without this the body of every answer
+    // on a kept-alive connection waits for the client's delayed ACK (about 40 ms on Linux).
+    server_.set_tcp_nodelay(true);
     std::vector<std::string> proxies;
     if (auto it = options.settings.find("trustedProxies"); it != options.settings.end() && it->is_array())
         for (const auto& p : *it)

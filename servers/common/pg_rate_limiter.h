@@ -9,6 +9,7 @@
 // - When the database cannot be asked, the request is let through: the storage work behind it
 //   then fails on its own, and a read must not be refused because the limiter is down.
 // - Buckets that have filled up again are deleted now and then, so the table stays small.
+// - A request's count is committed without waiting for the disk (synchronous_commit off).
 // - Thread-safe (it works through the pool).
 #include <atomic>
 #include <chrono>
