@@ -126,7 +126,16 @@ json Expand(const json& node, LoadContext& ctx, int depth) {
         out["__instance"] = true;
     } else {
         if (node.contains("set")) ctx.Fail("\"set\" goes with \"prefab\"");
-        out = node;
+        // The node without its children, which are expanded straight into the copy: copying the
+        // whole subtree at every level made deep scenes slow to load.
+        out = json::object();
+        for (auto& [key, value] : node.items())
+            if (key != "children") out[key] = value;
+        if (!node.contains("children")) return out;
+        if (!node["children"].is_array()) ctx.Fail("\"children\" must be a list");
+        json& children = out["children"] = json::array();
+        for (auto& c : node["children"]) children.push_back(Expand(c, ctx, depth + 1));
+        return out;
     }
     if (out.contains("children")) {
         if (!out["children"].is_array()) ctx.Fail("\"children\" must be a list");
