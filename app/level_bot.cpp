@@ -133,6 +133,8 @@ Vec3 LevelBot::Target(const Level& level) const {
     const Object* next = nullptr;
     if (m.collect)
         next = at(m.collectGO, m.collectCountRt);
+    else if (m.boss)  // the race's next shared point, whoever took the last one
+        next = at(m.collectGO, m.bossCountRt + m.bossCountEnemy);
     else if (m.motion) {
         next = at(m.motionGO, m.motionCountRt);
         // The spot's volume (its second child) is what the hips must enter.

@@ -25,7 +25,8 @@ const char* Options::Usage() {
            "                  [--seconds S] [--seed N] [--data-dir DIR] [--config FILE] [--content DIR]\n"
            "                  [--input FILE] [--report FILE|-] [--screenshot FILE --at SECONDS]\n"
            "                  [--log-level error|warn|info|debug]\n"
-           "       somersault --bot [--levels A-B] [--seed N] [--content DIR] [--data-dir DIR]\n"
+           "       somersault --bot [--levels A-B] [--name NAME] [--seed N] [--content DIR] [--data-dir "
+           "DIR]\n"
            "                        [--log-level LEVEL]\n";
 }
 
@@ -112,6 +113,8 @@ std::optional<Options> Options::Parse(int argc, char** argv, std::string& error)
             }
             o.firstLevel = a;
             o.lastLevel = b;
+        } else if (flag == "--name") {
+            if (!value(o.botName)) return std::nullopt;
         } else if (flag == "--screenshot") {
             if (!value(o.screenshotFile)) return std::nullopt;
         } else {

@@ -247,11 +247,9 @@ void AdsManager_A::InitializeRewardedAds() {
     e.onLoadFailed.Add(this, [this](const AdEvent&) { Invoke("LoadRewardedAd", kRetrySeconds); });
     e.onDisplayFailed.Add(this, [this](const AdEvent&) { LoadRewardedAd(); });
     e.onDisplayed.Add(this, [this](const AdEvent&) { LoadRewardedAd(); });
-    // The key stays until the ad is gone, so a reward after the display still finds it.
-    e.onHidden.Add(this, [this](const AdEvent&) {
-        LoadRewardedAd();
-        currentRw.clear();
-    });
+    // The key stays until its reward is paid: a service may report the ad hidden before it
+    // reports the reward. The next ShowRewarded sets the key of the next ad.
+    e.onHidden.Add(this, [this](const AdEvent&) { LoadRewardedAd(); });
     e.onReceivedReward.Add(this, [this](const AdEvent&) { OnRewardReceived(); });
     LoadRewardedAd();
 }

@@ -65,7 +65,8 @@ class AdsManager_A : public Behaviour {
     void ShowIntersitial();
     // Shows a rewarded video for a placement key ("X5", "Trambolin", "JumpUpg", "Pose3", ...)
     // after carrying out what that placement grants at request time. currentRw keeps the key
-    // until that ad's reward has been paid or the ad is hidden.
+    // until that ad's reward has been paid, whether the service reports the ad hidden before or
+    // after the reward.
     void ShowRewarded(std::string key);
 
     void OnStart() override;

@@ -52,7 +52,10 @@ void TrambolinGift::CheckTrambolin() {
     // A grade outside 0..2 can only come from a damaged store; show the nearest real one.
     const int top = static_cast<int>(trambolinsReal.size()) - 1;
     const int g = std::clamp(stored, 0, std::max(top, 0));
-    if (g != stored) Log::Warn("giftTrambolin ", stored, " is outside the trampoline grades; showing ", g);
+    if (g != stored) {
+        Log::Warn("giftTrambolin ", stored, " is outside the trampoline grades; now ", g);
+        PrefManager::SetTrambolin(g);  // so a reward adds to the grade that shows
+    }
     if (g + 1 < kGrades && g + 1 < static_cast<int>(trambolins.size())) Show(trambolins[g + 1], true);
     if (g <= top) Show(trambolinsReal[g], true);
 }

@@ -113,6 +113,8 @@ void Controller::OnPhysicsStep() {
 
 void Controller::OnAfterFrame() {
     RagdollController* figure = Figure();
+    // A figure whose controller is off (won, dead, stopped for a photo) takes no steering or spin.
+    if (figure && !figure->Enabled()) figure = nullptr;
     if (currentLevel != kTutorialLevel) {
         if (!figure || figure->jumping || figure->dead) return;
         const float dx = LastPos.x - firstPos.x;

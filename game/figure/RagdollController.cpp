@@ -62,7 +62,9 @@ constexpr float kBackBoost = 1.05f;
 constexpr float kHeadForce = 2.0f;
 
 constexpr float kSpinTurnValue = 90.0f;
-constexpr double kSpinDirectionWaitReal = 0.01;  // long enough to see which way the figure turns
+// The spin's direction is read after this much real time and at least one physics step, so the
+// hips have moved and show which way the figure was turning.
+constexpr double kSpinDirectionWaitReal = 0.01;
 constexpr float kGiftBaseForce = 5.0f;
 constexpr double kGiftShowGameSeconds = 20.0;
 constexpr float kMoveFactor = 10.0f;
@@ -72,6 +74,7 @@ constexpr float kHomingSpeed = 0.6f;
 constexpr float kHomingCentre = 0.1f;
 constexpr float kJumpStartLow = -0.1f;
 constexpr float kJumpStartHigh = 0.01f;
+constexpr float kSettledSpeed = 0.1f;  // m/s up or down: a won figure lying in the bed
 constexpr float kCameraFollowRate = 2.0f;
 
 // Guided jump.
@@ -84,8 +87,8 @@ constexpr float kJumpClockRate = 3.0f;
 // Developer key Z starts the jump only just above the surface on the way down.
 constexpr float kDevJumpHigh = 0.1f;
 
-// Flip counting.
-constexpr float kFlipTurn = 300.0f;
+// Flip counting: a full turn either way.
+constexpr float kFlipTurn = 360.0f;
 constexpr int kCoinsPerFlip = 5;
 
 // Joint 5 keeps its settings when the figure goes limp.
@@ -198,12 +201,20 @@ void RagdollController::OnCreate() {
 
 void RagdollController::OnEnable() {
     m_ScoreAng = 0;
+    // What the hips turned while disabled (a photo stop's pose) is no flip of the player's.
+    if (m_Hips) lastPlaneAngle_ = PlaneAngle(m_Hips->Rotation());
     // The figure starts from rest. Our bodies would stay asleep under gravity, so rest means
     // zero velocities on every part rather than sleep: the figure keeps falling.
     for (RigidBody* body : GetObject().GetComponentsInChildren<RigidBody>()) {
         body->SetVelocity(Vec3::Zero());
         body->SetAngularVelocity(Vec3::Zero());
     }
+}
+
+void RagdollController::OnDisable() {
+    if (!GameManager::_instance || !GameManager::_instance->win || dead) return;
+    EndHold();
+    if (!homingAfterWin_) StartRoutine(AfterWin());
 }
 
 void RagdollController::OnStart() {
@@ -229,17 +240,25 @@ Status RagdollController::ClassifyLanding(float eulerZ, float r, Status current)
     return current;
 }
 
-float RagdollController::GetDir() const {
-    if (!m_Hips) return 0;
-    const float d = SignedDelta(PlaneAngle(tempRotHips), PlaneAngle(m_Hips->Rotation()));
-    const float measure = d >= 0 ? d : d + 360.0f;
-    return measure >= 360.0f ? 0.0f : measure;  // a hair below 0 must not read as a full turn
+bool RagdollController::CycleUnderWay(float turn) {
+    const float a = std::fabs(turn);
+    return a > 0.0f && a < kFlipTurn;
+}
+bool RagdollController::FlipCompleted(float turn) { return std::fabs(turn) >= kFlipTurn; }
+
+void RagdollController::TrackTurn() {
+    if (!m_Hips) return;
+    const float now = PlaneAngle(m_Hips->Rotation());
+    // Sampled at least once a step, the hips turn far less than half a turn in between, so the
+    // wrapped difference is the turn itself.
+    m_TurnAngle = m_Press ? m_TurnAngle + SignedDelta(lastPlaneAngle_, now) : 0.0f;
+    lastPlaneAngle_ = now;
 }
 
-bool RagdollController::CycleUnderWay(float turnMeasure) {
-    return turnMeasure > 0.0f && turnMeasure < kFlipTurn;
+void RagdollController::RestartTurn() {
+    m_TurnAngle = 0;
+    if (m_Hips) lastPlaneAngle_ = PlaneAngle(m_Hips->Rotation());
 }
-bool RagdollController::FlipCompleted(float turnMeasure) { return turnMeasure > kFlipTurn; }
 
 float RagdollController::HipsEulerZ() const { return m_Hips ? m_Hips->Rotation().EulerAngles().z : 0.0f; }
 
@@ -250,9 +269,13 @@ void RagdollController::OnPhysicsStep() {
         Log::WarnOnce("RagdollController: no hips body on ", GetObject().Name());
         return;
     }
+    // The recorded opponent's hips are placed by its playback and its status replayed: none of
+    // the player's bounce, homing, developer keys or camera follow acts on it.
+    if (isAI) return;
     RigidBody& hips = *m_Hips;
     auto height = [&] { return hips.Position().y; };
     auto vy = [&] { return hips.Velocity().y; };
+    TrackTurn();
 
     // Rotation lock: a foot landing stands still on the way in and out of the membrane.
     if (m_Status == Status::coll_foot &&
@@ -333,8 +356,8 @@ void RagdollController::WinHoming(float h, float vy) {
         return;
     }
     const float dz = m_Hips->Position().z - lastTrambolin->GetTransform().Position().z;
-    if (dz > 0) Move(-kHomingSpeed);
-    if (dz < 0) Move(kHomingSpeed);
+    if (dz > 0) Steer(-kHomingSpeed);
+    if (dz < 0) Steer(kHomingSpeed);
     if (h > kJumpStartLow && h < kJumpStartHigh && vy < 0 && dz > -kHomingCentre && dz < kHomingCentre &&
         !jumping)
         StartJump();
@@ -380,8 +403,13 @@ void RagdollController::Turn(bool turn) {
         if (GameManager::_instance) GameManager::_instance->ScoreCombo = 0;
         return;
     }
-    // The tutorial keeps the held pose after a release so the hint stays readable.
-    if (!Saved(kTutorialLevel)) m_Status = Status::fall;
+    // The tutorial keeps the held pose after a release so the hint stays readable, and the
+    // guided jump keeps its own.
+    if (!Saved(kTutorialLevel) && !jumping) m_Status = Status::fall;
+    EndHold();
+}
+
+void RagdollController::EndHold() {
     m_Press = false;
     m_Custom = false;
     m_TurnValue = 0;
@@ -392,7 +420,13 @@ void RagdollController::Turn(bool turn) {
 Routine RagdollController::TurnValue() {
     previousAngle = HipsEulerZ();
     if (m_Hips) tempRotHips = m_Hips->Rotation();
+    RestartTurn();
+    const uint64_t steps = Time::PhysicsStepCount();
     co_await WaitRealSeconds(kSpinDirectionWaitReal);
+    // A frame may pass without a physics step: the hips would not have moved, and a difference
+    // of 0 always spins the same way.
+    if (Time::PhysicsStepCount() == steps) co_await NextPhysicsStep();
+    if (onceturn) co_return;  // released meanwhile
     m_Status = static_cast<Status>(static_cast<int>(m_TurnStatus) + 1);
     // A plain difference, not wrapped: the way the figure was already turning decides.
     const float d = HipsEulerZ() - previousAngle;
@@ -403,17 +437,21 @@ Routine RagdollController::TurnValue() {
 }
 
 void RagdollController::AddTorque() {
-    if (!m_Hips) return;
+    if (!m_Hips || !Enabled()) return;
     m_Hips->AddTorque(m_Hips->GetTransform().Forward() * (m_Torque * m_TurnValue), ForceMode::VelocityChange);
 }
 
 void RagdollController::AddTorque2(int rotValue) {
-    if (!m_Hips) return;
+    if (!m_Hips || !Enabled()) return;
     m_Hips->AddTorque(Vec3::Right() * (m_Torque * static_cast<float>(rotValue) * std::fabs(m_TurnValue)),
                       ForceMode::VelocityChange);
 }
 
 void RagdollController::Move(float movespeed) {
+    if (Enabled()) Steer(movespeed);
+}
+
+void RagdollController::Steer(float movespeed) {
     if (!m_Hips) return;
     m_Hips->AddForce(Vec3::Forward() * (Time::DeltaTime() * movespeed * kMoveFactor),
                      ForceMode::VelocityChange);
@@ -430,6 +468,7 @@ bool RagdollController::OnBossLevel() const {
 }
 
 void RagdollController::Die() {
+    if (dead) return;  // one death per attempt
     if (GameManager::_instance && GameManager::_instance->win) return;
     if (OnBonusLevel()) return;
     RagdollFree();
@@ -507,8 +546,33 @@ Routine RagdollController::Jumper() {
             m_Hips->SetVelocity(m_Hips->Velocity() + GetTransform().Forward() * (dt * kJumpPush));
         }
         JumpTimer += dt * kJumpClockRate;
+        // A won figure is disabled: its jump pose is blended here instead.
+        if (!Enabled()) BlendPose();
         co_await NextFrame();
     }
+    // A won figure comes to rest where it lands: its parts slide without friction, so they get
+    // the rising drag.
+    if (!Enabled())
+        for (RigidBody* body : GetObject().GetComponentsInChildren<RigidBody>()) body->drag = m_MaxDrag;
+}
+
+// Once per physics step, until the jump starts, the level is left or the figure takes over
+// again (its own step homes while enabled).
+Routine RagdollController::AfterWin() {
+    homingAfterWin_ = true;
+    while (!jumping && GameManager::_instance && GameManager::_instance->win) {
+        co_await NextPhysicsStep();
+        if (!m_Hips || Enabled() || dead) continue;
+        const float h = m_Hips->Position().y, vy = m_Hips->Velocity().y;
+        WinHoming(h, vy);
+        // Without its bounce the limp figure soon lies in the bed, below where the jump would
+        // start on the way down; lying still at the centre starts it too.
+        const float dz =
+            lastTrambolin ? m_Hips->Position().z - lastTrambolin->GetTransform().Position().z : 1;
+        if (!jumping && h < kJumpStartHigh && std::fabs(vy) < kSettledSpeed && std::fabs(dz) < kHomingCentre)
+            StartJump();
+    }
+    homingAfterWin_ = false;
 }
 
 // ---------------------------------------------------------------- after the frame
@@ -520,6 +584,7 @@ void RagdollController::OnAfterFrame() {
 
 void RagdollController::CountFlips() {
     if (!m_Hips) return;
+    TrackTurn();
     if (!m_Press) {
         turnOnce = true;
         return;
@@ -531,7 +596,8 @@ void RagdollController::CountFlips() {
         return;
     }
     if (FlipCompleted(GetDir()) && waitCounterOnce) {
-        tempRotHips = m_Hips->Rotation();  // the next flip measures from here
+        // The next flip measures from this full turn on; what the figure turned beyond it counts.
+        m_TurnAngle -= std::copysign(kFlipTurn, m_TurnAngle);
         turnOnce = true;
         waitCounterOnce = false;
         m_TempScoreAng += 1;

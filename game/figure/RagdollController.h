@@ -16,7 +16,9 @@
 // written from outside. Enabling starts the score afresh and the figure from rest: every part's
 // velocities become zero but the bodies stay awake (a sleeping body would hang in the air).
 // Routines it starts (the spin, the flip arming, the guided jump, the gift hide) are not stopped
-// by disabling it. Main thread only.
+// by disabling it. A disabled figure takes no spin or steering from the player; a won one lets
+// go of its hold, heads for the last trampoline and makes the guided final jump from its centre.
+// Main thread only.
 #include <string>
 #include <vector>
 
@@ -108,7 +110,7 @@ class RagdollController : public Behaviour {
     float m_TurnValue = 0;               // +90 / -90 while held, 0 otherwise
     bool onceturn = true;                // no spin routine is running
     float previousAngle = 0;             // hips world Euler z when the current spin began
-    Quat tempRotHips;                    // reference orientation of the current flip cycle
+    Quat tempRotHips;                    // hips orientation when the current hold began
     bool onceJump = true;                // the strength may be updated once on this descent
     float tempForce = 0;                 // base bounce strength (5 after the jump gift)
     float tempForcex = 0;                // bounce strength of the current landing streak
@@ -117,6 +119,7 @@ class RagdollController : public Behaviour {
     Vec3 jumperTempPos;                  // hips position when the guided jump started
 
     // Flip counting.
+    float m_TurnAngle = 0;          // degrees turned about the flip axis since the reference, signed
     float m_ScoreAng = 0;           // published flips; 0 whenever the controller is enabled
     float m_ScoreAngCombo = 0;      // published flips of the current hold
     float m_TempScoreAng = 0;       // flips counted so far
@@ -128,18 +131,21 @@ class RagdollController : public Behaviour {
     void CustomTurn(Status m_temp);
     void CustomTurnIndex(int status);  // CustomTurn for scene bindings (status number)
     // Starts (true) or ends (false) a hold. Ending it stops the spin at once and, outside the
-    // tutorial level, drops the figure into the falling pose.
+    // tutorial level and the guided jump, drops the figure into the falling pose.
     void Turn(bool turn);
     // The spin of a hold: hips forward × m_Torque × m_TurnValue as a velocity change (nothing
-    // while no hold is active). Called every frame by the input.
+    // while no hold is active, nothing while the controller is disabled). Called every frame by
+    // the input.
     void AddTorque();
-    // World right × m_Torque × rotValue × |m_TurnValue| as a velocity change.
+    // World right × m_Torque × rotValue × |m_TurnValue| as a velocity change (not while disabled).
     void AddTorque2(int rotValue);
-    // Along world +z: frame (or physics-step) time × movespeed × 10, as a velocity change.
+    // Along world +z: frame (or physics-step) time × movespeed × 10, as a velocity change (not
+    // while disabled).
     void Move(float movespeed);
-    // Ends the attempt: ignored once the level is won and on bonus levels, swaps in a fresh
-    // figure on boss levels, otherwise the figure goes limp, `dead` is set, the flow controller
-    // shows the finish score and this controller disables itself.
+    // Ends the attempt, once: ignored once the level is won, on bonus levels and by a figure
+    // that is already dead; swaps in a fresh figure on boss levels; otherwise the figure goes
+    // limp, `dead` is set, the flow controller shows the finish score and this controller
+    // disables itself.
     void Die();
     // Every joint lets go: identity targets and soft, limited joints (the limp fall of a death
     // and the relaxed pose of a won level).
@@ -159,12 +165,13 @@ class RagdollController : public Behaviour {
     // Landing classification from the hips' world Euler z and their plane offset r from the
     // upright reference; returns `current` when no rule matches.
     static Status ClassifyLanding(float eulerZ, float r, Status current);
-    // The turn measure of the current flip cycle in [0, 360): the signed difference from the
-    // plane angle of tempRotHips to the hips', plus 360 when negative.
-    float GetDir() const;
-    // A cycle is under way (its sound plays) while 0 < measure < 300; a flip counts above 300.
-    static bool CycleUnderWay(float turnMeasure);
-    static bool FlipCompleted(float turnMeasure);
+    // The turn of the current flip cycle: m_TurnAngle, the rotation about the flip axis since
+    // the reference, summed step by step with its sign (one way positive, the other negative).
+    float GetDir() const { return m_TurnAngle; }
+    // A cycle is under way (its sound plays) once the figure has turned either way, short of a
+    // full turn; a flip counts at every full turn (360°), the same both ways.
+    static bool CycleUnderWay(float turn);
+    static bool FlipCompleted(float turn);
 
     void OnStart() override;
     void OnPhysicsStep() override;
@@ -175,11 +182,20 @@ class RagdollController : public Behaviour {
  protected:
     void OnCreate() override;
     void OnEnable() override;
+    void OnDisable() override;
 
  private:
     void Collision();
     void UpdateBounceStrength();
     void WinHoming(float h, float vy);
+    // Adds the hips' rotation about the flip axis since the last sample to m_TurnAngle while a
+    // hold is active (every physics step and after every frame); without a hold the turn is 0.
+    void TrackTurn();
+    // The turn is measured afresh from the hips' orientation now.
+    void RestartTurn();
+    // Lets go of a hold the player can no longer finish (the level is won).
+    void EndHold();
+    void Steer(float movespeed);
     void CameraFollow();
     void DeveloperKeys(float h, float vy);
     void StartJump();
@@ -190,13 +206,18 @@ class RagdollController : public Behaviour {
     Routine TurnValue();
     Routine WaitTurnCounter();
     Routine Jumper();
+    // After a win: the homing of the physics step, run for the disabled figure until the guided
+    // jump starts.
+    Routine AfterWin();
     Routine giftHide();
     float HipsEulerZ() const;
     // The current level's kind flags (false while no level is current).
     bool OnBonusLevel() const;
     bool OnBossLevel() const;
 
-    int debugCounter_ = 0;  // key S
+    int debugCounter_ = 0;         // key S
+    float lastPlaneAngle_ = 0;     // hips plane angle at the last turn sample
+    bool homingAfterWin_ = false;  // AfterWin is running
 };
 
 }  // namespace ss

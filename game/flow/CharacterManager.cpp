@@ -4,6 +4,7 @@
 
 #include "game/ads/EventVariables.h"
 #include "game/figure/RagdollController.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/PrefManager.h"
 #include "game/screens/TimeRecorder.h"
 #include "game/screens/UIManager.h"
@@ -69,7 +70,7 @@ void CharacterManager::CheckData(DataCheck& check) const {
 
 void CharacterManager::OnCreate() {
     _instance = this;
-    m_CharacterId = RosterIndex(PrefManager::GetCharacter());
+    m_CharacterId = SavedCharacter();
     CharacterUnlocked(m_CharacterId);
     // Roster characters are menu models: parked, moved by nobody, no game logic.
     for (Object* character : m_Characters) {
@@ -92,6 +93,17 @@ int CharacterManager::RosterIndex(int stored) const {
     return ((stored % n) + n) % n;
 }
 
+// Not taken modulo: that would hand out (and unlock, at creation) whichever character the
+// remainder names. A stored choice outside the roster goes back to the first character, the one
+// every player has, and is stored so.
+int CharacterManager::SavedCharacter() {
+    const int stored = PrefManager::GetCharacter();
+    if (stored >= 0 && stored < static_cast<int>(m_Characters.size())) return stored;
+    Log::Warn("CharacterManager: stored character ", stored, " is outside the roster; back to 0");
+    PrefManager::SetCharacter(0);
+    return 0;
+}
+
 void CharacterManager::Show(int index, bool on) {
     if (index < 0 || index >= static_cast<int>(m_Characters.size())) return;
     if (Object* character = m_Characters[static_cast<size_t>(index)]) character->SetActive(on);
@@ -110,7 +122,7 @@ void CharacterManager::Active() {
         return;
     }
     // The saved choice, which is not the one in view when the player browsed onto a locked one.
-    const int saved = RosterIndex(PrefManager::GetCharacter());
+    const int saved = SavedCharacter();
     Object* original = m_Characters[static_cast<size_t>(saved)];
     if (!original) {
         Log::Warn("CharacterManager: character ", saved, " is missing");
@@ -120,6 +132,7 @@ void CharacterManager::Active() {
     original->SetActive(false);
     Object& copy = GetWorld().Instantiate(*original, &GetObject());
     m_TempCharacter = &copy;
+    ++attempt_;
     copy.GetTransform().SetPositionAndRotation(Vec3{0, m_TempPosY, 0},
                                                Quat::Euler(kSpawnPitch, kSpawnYaw, 0));
     copy.SetActive(true);
@@ -161,6 +174,13 @@ void CharacterManager::Reset() {
 void CharacterManager::Die() {}
 
 void CharacterManager::DieGround() {
+    // A won level cannot be lost, and an attempt ends once: every further touch of the same
+    // figure (each body part lands on its own) changes nothing.
+    if (GameManager::_instance && GameManager::_instance->win) return;
+    RagdollController* live = LiveRagdoll();
+    if (live && live->dead) return;
+    if (failLoggedAttempt_ == attempt_) return;
+    failLoggedAttempt_ = attempt_;
     if (EventVariables* events = EventVariables::_instance) {
         float seconds = 0;
         if (TimeRecorder::_instance) {
@@ -175,7 +195,7 @@ void CharacterManager::DieGround() {
 
     // The tutorial level cannot be lost.
     if (PrefManager::GetLevel() <= 0) return;
-    if (RagdollController* ragdoll = LiveRagdoll()) {
+    if (RagdollController* ragdoll = live) {
         ragdoll->Die();
         // A won level, a bonus level and a boss respawn keep the figure in play: no lost panel
         // over a level that goes on.

@@ -6,7 +6,7 @@
 // also forwards holds to the live copy, turns ground contact into a death and slows time while
 // the copy lies dead.
 //
-// A stored "character" beyond the roster is taken modulo the roster's length when read; the
+// A stored "character" outside the roster is set back to 0 and stored so, at creation; the
 // roster must hold at least one character. Main thread only.
 #include <vector>
 
@@ -38,8 +38,9 @@ class CharacterManager : public Behaviour {
     void Reset();
     // A head on a trampoline: no effect.
     void Die();
-    // Ground contact: logs the level failure every time; above the tutorial level also kills the
-    // live copy and shows the lost panel.
+    // Ground contact: once per attempt (a live copy), and never once the level is won or the copy
+    // is dead, logs the level failure; above the tutorial level it also kills the live copy and
+    // shows the lost panel.
     void DieGround();
     void Turn(bool turn);
     // The live copy's hips, or null without a live copy.
@@ -59,7 +60,10 @@ class CharacterManager : public Behaviour {
     void OnDestroy() override;
 
  private:
-    int RosterIndex(int stored) const;  // stored index brought into the roster's range
+    int RosterIndex(int index) const;  // an index taken modulo the roster, for browsing
+    int SavedCharacter();              // "character", brought into the roster and stored
+    int attempt_ = 0;                  // live copies spawned in this scene load
+    int failLoggedAttempt_ = -1;       // the attempt whose failure has been logged
     void Browse(int step);
     void Show(int index, bool on);
 };

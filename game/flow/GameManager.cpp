@@ -34,6 +34,7 @@ namespace {
 constexpr const char* kDefaultName = "Player";
 constexpr int kStartMoney = 2000;
 constexpr int kFirstPoseAlert = 1;  // the first pose past the plain flip
+constexpr int kLastPose = 7;        // pose entries are 0 (the plain flip) to 7
 constexpr int kLevelsPerStage = 5;
 constexpr int kTargetFrameRate = 60;
 // The fall plays out in slow motion for a visible moment before the finish screen comes up.
@@ -138,6 +139,12 @@ void GameManager::OnCreate() {
         PrefManager::SetOnceGame();
         PrefManager::SetMoney(kStartMoney);
         PrefManager::SetPoseAlerted(kFirstPoseAlert);
+        PrefManager::SetPoseSelected(0);
+    }
+    // A selected pose outside the menu's entries would make every press do nothing: back to the
+    // plain flip, stored so.
+    if (const int pose = PrefManager::GetPoseSelected(); pose < 0 || pose > kLastPose) {
+        Log::Warn("GameManager: stored Poseselected ", pose, " is not a pose entry; back to 0");
         PrefManager::SetPoseSelected(0);
     }
 

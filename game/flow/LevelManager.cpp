@@ -37,6 +37,17 @@ int Wrap(int64_t index, size_t count) {
     return static_cast<int>(((index % n) + n) % n);
 }
 
+// The stored index of a list, taken into the list and written back if it was outside.
+int Stored(const char* key, size_t count) {
+    const int stored = Prefs::GetInt(key);
+    const int index = Wrap(stored, count);
+    if (index != stored) {
+        Log::Warn("LevelManager: stored ", key, " ", stored, " is outside the list; now ", index);
+        Prefs::SetInt(key, index);
+    }
+    return index;
+}
+
 Object* At(const std::vector<Object*>& list, int index) {
     if (list.empty()) return nullptr;
     return list[static_cast<size_t>(Wrap(index, list.size()))];
@@ -76,8 +87,10 @@ void LevelManager::CheckData(DataCheck& check) const {
 
 void LevelManager::OnCreate() {
     _instance = this;
-    m_LevelId = Wrap(Prefs::GetInt(kLevelKey), m_Levels.size());
-    m_TrambolinId = Wrap(Prefs::GetInt(kTrambolinKey), m_Trambolins.size());
+    // Brought into range once and stored so: the final panel, the payout, the stage text and the
+    // hints then read the level that is played.
+    m_LevelId = Stored(kLevelKey, m_Levels.size());
+    m_TrambolinId = Stored(kTrambolinKey, m_Trambolins.size());
     for (Object* level : m_Levels) Show(level, false);
     for (Object* trambolin : m_Trambolins) Show(trambolin, false);
     Show(m_MenuLevel, true);

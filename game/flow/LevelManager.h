@@ -2,8 +2,9 @@
 // The level sequence: the ordered level roots and the trampoline variants of the scene, with the
 // current index of each kept in the store ("level", "trambolin"). Everything is hidden in the
 // menu; Active shows the current level and trampoline when play starts. A stored index beyond
-// its list (the scene's lists were shortened) is taken modulo the list's length. Both lists must
-// hold at least one entry. Main thread only.
+// its list (the scene's lists were shortened, a damaged store) is taken modulo the list's length
+// at creation and stored so, before anything else of the scene reads it: the scene creates the
+// level sequence first. Both lists must hold at least one entry. Main thread only.
 #include <vector>
 
 #include "platform/core/behaviour.h"

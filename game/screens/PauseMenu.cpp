@@ -85,9 +85,15 @@ void PauseMenu::Menu() {
 }
 
 // A pause outlives nothing: once play is off screen the overlay goes and the time scale is left
-// to whoever took over (the win, the death slow-down or a shop).
+// to whoever took over (the win, the death slow-down or a shop). While it stays, the game stays
+// stopped, whatever else wrote the time scale this frame (the tutorial's slow motion does).
 void PauseMenu::OnAfterFrame() {
-    if (Paused() && !Showing(gamePanel)) overlay->SetActive(false);
+    if (!Paused()) return;
+    if (!Showing(gamePanel)) {
+        overlay->SetActive(false);
+        return;
+    }
+    Time::SetTimeScale(0);
 }
 
 }  // namespace ss

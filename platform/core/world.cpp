@@ -514,6 +514,8 @@ void World::ApplySceneLoad(int index) {
 }
 
 void World::UnloadScene() {
+    // A scene starts on a physics step boundary, so its steps fall at the same frames every time.
+    accumulator_ = 0;
     for (EngineSystem* s : Systems()) s->SceneUnloading();
     std::vector<Object*> roots = roots_;
     for (Object* r : roots)

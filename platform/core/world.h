@@ -14,7 +14,8 @@
 //      condition or an HTTP request; due delayed calls;
 //   6. OnAfterFrame of every live behaviour;
 //   7. draw (windowed only);
-//   8. queued destroys, then a requested scene load.
+//   8. queued destroys, then a requested scene load (which starts the physics clock afresh:
+//      no game time carried over from the old scene).
 // Walks go over the behaviours that existed when the walk began; objects made during a walk
 // get their first calls in the next walk. Destroys and scene loads are never applied mid-walk.
 #include <functional>

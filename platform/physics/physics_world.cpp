@@ -40,7 +40,15 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
 void PhysicsWorld::AfterPhysicsStep() { impl_->events.DeliverStep(); }
 
-void PhysicsWorld::SceneUnloading() { impl_->events.SetUnloading(true); }
+// Every scene load starts from a fresh simulation, so a level plays the same whatever ran before
+// it in this process; what is kept across the load goes back into it at the next step.
+void PhysicsWorld::SceneUnloading() {
+    impl_->events.SetUnloading(true);
+    impl_->events.Clear();
+    impl_->registry.LeaveBullet();
+    impl_->bullet.Renew();
+    impl_->contacts = bullet::ContactTracker{};
+}
 void PhysicsWorld::SceneLoaded() { impl_->events.SetUnloading(false); }
 
 Vec3 PhysicsWorld::Gravity() const { return impl_->settings.Gravity(); }

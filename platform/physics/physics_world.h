@@ -10,7 +10,9 @@
 // while overlapping a trigger gives both sides an exit callback at that moment (not while a
 // scene is being unloaded).
 //
-// The same scene with the same inputs gives the same poses bit for bit. Main thread only.
+// Every scene load starts a fresh Bullet world: what is kept across the load goes back into it
+// at the next step (its trigger overlaps begin anew). The same scene with the same inputs gives
+// the same poses bit for bit, however many scenes ran before it. Main thread only.
 #include <memory>
 
 #include "platform/core/engine_system.h"

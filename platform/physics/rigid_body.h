@@ -29,7 +29,7 @@ class RigidBody : public Component {
     float mass = 1;                // kg; a dynamic body needs more than 0
     float drag = 0;                // 1/s: each step v <- v / (1 + drag * dt)
     float angularDrag = 0.05f;     // 1/s: each step w <- w / (1 + angularDrag * dt)
-    float maxAngularVelocity = 7;  // rad/s, the angular speed is clamped to it after each step
+    float maxAngularVelocity = 7;  // rad/s; the body never turns faster within a step
     bool useGravity = true;
     bool isKinematic = false;      // moved only by its transform and MovePosition/MoveRotation
     bool freezePositionX = false;  // world axes

@@ -23,6 +23,9 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kRecordingFile = "analytics.jsonl";
+// A long session must not grow without end: memory keeps the newest records, trimmed back to
+// kKeptRecords each time it reaches twice that (the file keeps every line).
+constexpr size_t kKeptRecords = 2000;
 
 struct Recording {
     std::vector<json> records;
@@ -50,6 +53,8 @@ void Append(json record) {
             Log::Warn("sdk: cannot write ", r.path, "; records stay in memory only");
         }
     }
+    if (r.records.size() >= 2 * kKeptRecords)
+        r.records.erase(r.records.begin(), r.records.end() - static_cast<long>(kKeptRecords - 1));
     r.records.push_back(std::move(record));
 }
 
@@ -61,7 +66,7 @@ json Base(const std::string& service, const char* kind, const std::string& name,
     return record;
 }
 
-// The headless report lists every record in order.
+// The headless report lists the records in memory in order.
 [[maybe_unused]] const bool kReportSection = [] {
     ReportSections::Add("analytics", [](json& out) {
         out = json::array();

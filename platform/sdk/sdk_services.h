@@ -3,8 +3,9 @@
 // start-up choices the app makes for them.
 //
 // Recording: each call a game makes into an SDK stand-in, and each notification a stand-in
-// sends, becomes one JSON object, kept in memory in order and appended as one line to
-// <data dir>/analytics.jsonl once SetDataDir has named the directory:
+// sends, becomes one JSON object, kept in memory in order (the newest 2,000 to 4,000 of them, so a
+// long session stays flat) and appended as one line to <data dir>/analytics.jsonl once
+// SetDataDir has named the directory:
 //   {"seq": 7, "time": 12.5, "service": "social", "call": "logAppEvent", "args": {...}}
 //   {"seq": 8, "time": 13.0, "service": "ads", "notification": "rewardedLoaded", "args": {...}}
 // "time" is real (unscaled) seconds since start; "result" is added for queries. A file that
@@ -35,7 +36,7 @@ class SdkServices {
     static void RecordNotification(const std::string& service, const std::string& notification,
                                    nlohmann::json args = nlohmann::json::object());
 
-    // Every record of this process, oldest first.
+    // The records in memory (at least the newest 2,000 of this process), oldest first.
     static const std::vector<nlohmann::json>& Records();
     // The records of one service ("gameAnalytics", "social", "attribution", "ads").
     static std::vector<nlohmann::json> RecordsOf(const std::string& service);

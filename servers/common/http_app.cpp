@@ -37,6 +37,8 @@ HttpApp::HttpApp(std::string program, const ServerOptions& options)
     if (threads > 0) server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     maxBodyBytes_ = static_cast<size_t>(std::max(0, options.Int("maxBodyBytes", kDefaultMaxBodyBytes)));
     server_.set_payload_max_length(maxBodyBytes_);
+    // Small answers go out at once; otherwise a kept-alive client waits on delayed acknowledgements.
+    server_.set_tcp_nodelay(true);
     server_.set_read_timeout(options.Int("readTimeoutSeconds", kDefaultIoSeconds));
     server_.set_write_timeout(options.Int("writeTimeoutSeconds", kDefaultIoSeconds));
     // An answer goes out as headers and body in two writes; without this the body of every answer

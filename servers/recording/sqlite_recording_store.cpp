@@ -31,7 +31,12 @@ bool SqliteRecordingStore::OpenFile(const std::string& path, std::string& error)
         error = "cannot create the recordings table: " + error;
         return false;
     }
-    return true;
+    insert_ = std::make_unique<SqliteStatement>(
+        db_.Prepare("INSERT INTO recordings (kind, pos_rot, level, player_name, country, samples) VALUES (?, "
+                    "?, ?, ?, ?, ?)"));
+    if (insert_->Valid()) return true;
+    error = "cannot prepare the insert: " + db_.LastError();
+    return false;
 }
 
 bool SqliteRecordingStore::Add(const Recording& r, RecordingKind kind, std::string& error) {
@@ -45,9 +50,10 @@ bool SqliteRecordingStore::Add(const Recording& r, RecordingKind kind, std::stri
         .Bind(4, r.playerName)
         .Bind(5, r.country)
         .Bind(6, static_cast<int64_t>(r.samples));
-    if (s.Run()) return true;
-    error = s.Error();
-    return false;
+    const bool stored = s.Run();
+    if (!stored) error = s.Error();
+    s.Reset();  // lets go of the bound texts
+    return stored;
 }
 
 bool SqliteRecordingStore::Recent(RecordingKind kind, int limit, std::vector<Recording>& out,

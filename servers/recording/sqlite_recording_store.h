@@ -1,5 +1,6 @@
 #pragma once
 // Recordings in one SQLite file (WAL) in the server's data directory.
+#include <memory>
 #include <string>
 
 #include "servers/common/sqlite_db.h"
@@ -26,6 +27,7 @@ class SqliteRecordingStore : public RecordingStore {
 
  private:
     SqliteDb db_;
+    std::unique_ptr<SqliteStatement> insert_;  // prepared once, used under the database's lock
 };
 
 }  // namespace ss::server

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,14 @@
 #include "platform/log/log.h"
 #include "platform/math/random.h"
 #include "platform/prefs/prefs.h"
+#include "support/loopback_server.h"
 #include "support/run_game.h"
 
 namespace ss {
 namespace {
 
 constexpr int kLevelsPerStage = 5;
-constexpr int kStages = 4;
+constexpr int kStages = 5;
 
 class LevelBotStage : public ::testing::TestWithParam<int> {
  protected:
@@ -30,6 +32,11 @@ class LevelBotStage : public ::testing::TestWithParam<int> {
         Prefs::Use(nullptr);  // a fresh in-memory store
         Settings::Clear();
         Settings::LoadFile(SS_SOURCE_DIR "/content/settings.json");  // as the game starts
+        // No recording server: boss levels race the recordings bundled with the game, whatever
+        // runs on this machine.
+        Settings::Merge(
+            {{"recording",
+              {{"url", "http://127.0.0.1:" + std::to_string(test::LoopbackServer::ClosedPort())}}}});
         Random::Seed(1);
         Log::SetLevel(LogLevel::Error);
     }
@@ -59,6 +66,30 @@ TEST_P(LevelBotStage, WinsEveryLevelWithinTheLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStage, LevelBotStage, ::testing::Range(0, kStages));
+
+// A scene load starts from the same state whatever ran before it in the process: a level plays
+// exactly the same alone as after the levels before it (7 after 5 and 6 once took 20.2 s with a
+// death alone and 11.5 s without one after them).
+using LevelBotRepeat = LevelBotStage;
+TEST_F(LevelBotRepeat, ALevelPlaysTheSameAloneAsAfterTheLevelsBeforeIt) {
+    const struct { int first, level; } cases[] = {{5, 7}, {12, 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        const BotLevelResult after = BotRunner::Play(SS_SOURCE_DIR "/content", c.first, c.level).back();
+        Statics::ResetAll();
+        Prefs::Use(nullptr);
+        Random::Seed(1);
+        const std::vector<BotLevelResult> alone = BotRunner::Play(SS_SOURCE_DIR "/content", c.level, c.level);
+        ASSERT_EQ(1u, alone.size());
+        EXPECT_EQ(c.level, after.level);
+        EXPECT_EQ(c.level, alone[0].level);
+        EXPECT_TRUE(after.won);
+        EXPECT_EQ(after.won, alone[0].won);
+        EXPECT_EQ(after.gameSeconds, alone[0].gameSeconds);
+        EXPECT_EQ(after.flips, alone[0].flips);
+        EXPECT_EQ(after.deaths, alone[0].deaths);
+    }
+}
 
 TEST(LevelBotCommand, PrintsItsTableAndSucceedsWhenEveryLevelIsWon) {
     const test::GameRun r = test::RunGame("--bot --levels 1-2", test::Stderr::Drop);

@@ -36,7 +36,10 @@ constexpr int kFirstPlayLevel = 1;  // level 0 is the tutorial, which drives the
 constexpr int kLooks = 5;           // content/prefabs/characters
 constexpr int kSettleBounces = 5;
 constexpr int kMeasuredBounces = 5;
-constexpr float kApexLow = 2.5f, kApexHigh = 5.0f;
+// The idle figure lands on its feet or back now and then (its spin is capped, so it keeps its
+// attitude through a flight): a foot landing lifts the next bounce up to 1.44 times, a head
+// landing drops it to about 2.
+constexpr float kApexLow = 2.0f, kApexHigh = 7.0f;
 constexpr float kOnTheBed = 0.4f;  // hips height the controller takes as touching the bed
 constexpr double kFlipSecondsLow = 0.3, kFlipSecondsHigh = 0.8;
 constexpr int kDragFrames = 30;     // half a second at 60 frames a second

@@ -1,5 +1,6 @@
 // The levels ask something of the player: left alone after the Play tap, every level but the
-// tutorial is lost (a fall, a timed round's clock) or still unwon when the idle limit runs out
+// tutorial and the boss races (their clock ends them) is lost (a fall, a timed round's clock) or
+// still unwon when the idle limit runs out
 // (one case a stage, so the stages run side by side). A timed round that runs out says so and
 // Retry plays it again. The tutorial teaches the hold: the player's first flip is counted and
 // seen, and its hints take turns in one line.
@@ -29,7 +30,7 @@ namespace ss {
 namespace {
 
 constexpr int kLevelsPerStage = 5;
-constexpr int kStages = 4;
+constexpr int kStages = 5;
 // Game seconds an idle figure is given: longer than any level's countdown and than a steady
 // player needs for the goals that can be met without a countdown.
 constexpr double kIdleSeconds = 45;
@@ -99,6 +100,11 @@ TEST_P(IdleRun, NoLevelButTheTutorialIsWonWithoutInput) {
                     : r.lost ? "lost"
                              : "not won",
                     r.seconds);
+        // A boss race ends with its clock, whatever the points: that is a win.
+        if (goal_.rfind("boss", 0) == 0) {
+            EXPECT_TRUE(r.won) << "level " << level << " (" << goal_ << ") does not end with its clock";
+            continue;
+        }
         EXPECT_FALSE(r.won) << "level " << level << " (" << goal_ << ") is won without input after "
                             << r.seconds << " s";
     }
@@ -111,7 +117,7 @@ using ContentLevels = IdleRun;
 // The first level with stars against the clock: left alone it runs out of time, the lost panel
 // says so, and Retry reloads straight into the same level.
 TEST_F(ContentLevels, ATimedRoundThatRunsOutSaysSoAndRetryPlaysItAgain) {
-    constexpr int kTimedStars = 4;
+    constexpr int kTimedStars = 5;
     const IdleResult r = Idle(kTimedStars);
     ASSERT_TRUE(r.lost) << goal_;
     ASSERT_NE(nullptr, Level::Current());

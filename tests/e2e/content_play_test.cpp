@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/EventVariables.h"
 #include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
@@ -35,7 +36,7 @@ namespace ss {
 namespace {
 
 constexpr int kFlipLevel = 1;      // the first level after the tutorial: flips
-constexpr int kLongFlipLevel = 6;  // ten flips: swipes off the bed cannot win it first
+constexpr int kLongFlipLevel = 7;  // ten flips: swipes off the bed cannot win it first
 constexpr int kCoinsPerFlip = 5;   // every counted flip pays this at once
 constexpr int kLevelsPerStage = 5;
 constexpr float kStageStep = 0.2f;  // one level's share of the final panel's stage bar
@@ -164,6 +165,12 @@ class ContentPlay : public ::testing::Test {
         return index < static_cast<int>(levels.size()) &&
                levels[static_cast<size_t>(index)]->ActiveInHierarchy();
     }
+    // Level failures the analytics behaviour has logged in this run.
+    int LevelFails() {
+        int n = 0;
+        for (const std::string& line : EventVariables::Logged()) n += line.rfind("LevelFail ", 0) == 0;
+        return n;
+    }
     Level& CurrentLevel() {
         Level* level = Level::Current();
         EXPECT_NE(nullptr, level);
@@ -224,8 +231,10 @@ TEST_F(ContentPlay, SwipesOffTheBedLoseAndRestartPlaysOnWithoutTheMenu) {
     // After a moment of the fall in slow motion the finish score comes up on the lost panel: the
     // flips of the attempt, which were paid as they were turned. The panel is modal over a dimmed
     // scene: the menu behind it takes no presses, and its coin badge counts the run's coins.
+    // However many parts land on the ground, the attempt failed once.
     EXPECT_LT(Time::TimeScale(), 1.0f);
     t.RunFor(1.3);
+    EXPECT_EQ(1, LevelFails());
     EXPECT_TRUE(Showing("Canvas/LostPanel"));
     EXPECT_TRUE(Showing("Canvas/LostPanel/Card/ScoreWell/FinishScore"));
     EXPECT_FALSE(Showing("Canvas/GamePanel"));
@@ -263,6 +272,20 @@ TEST_F(ContentPlay, SwipesOffTheBedLoseAndRestartPlaysOnWithoutTheMenu) {
     t.RunFor(2);
     EXPECT_LT(std::fabs(again->m_Hips->Position().z - centre), half);
     WinByHolds(*again);
+    // A finger still on the surface, dragged right across it: the won figure takes none of it,
+    // makes its final jump from the centre and comes to rest on the bed, and fails nothing.
+    Finger(PointerPhase::Down, kThumb);
+    Finger(PointerPhase::Drag, {kSwipeTo, kThumb.y});
+    float furthestAfterWin = 0;
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+        t.RunFrames(1);
+        furthestAfterWin = std::max(furthestAfterWin, std::fabs(again->m_Hips->Position().z - centre));
+    }
+    Finger(PointerPhase::Up, {kSwipeTo, kThumb.y});
+    EXPECT_TRUE(again->jumping) << "the guided final jump";
+    EXPECT_LT(furthestAfterWin, half);
+    EXPECT_LT(again->m_Hips->Velocity().Length(), 0.5f) << "at rest";
+    EXPECT_EQ(1, LevelFails()) << "none after the win";
     ASSERT_TRUE(RunUntil([&] { return Shown() == "final"; }, 2));
     loads = t.world.SceneLoads();
     Click("Canvas/FinalPanel/Card/Next");

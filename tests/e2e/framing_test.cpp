@@ -33,7 +33,7 @@ constexpr float kCanvasHeight = CanvasProjection::kCanvasHeight;
 constexpr float kCanvasWidth = CanvasProjection::kCanvasWidth;
 const Vec2 kThumb{540, 1300};
 // Eight flips to win: the holds go on long enough to see several apexes.
-constexpr int kLongFlipLevel = 6;
+constexpr int kLongFlipLevel = 7;
 
 class Framing : public ::testing::Test {
  protected:
@@ -114,9 +114,10 @@ TEST_F(Framing, TheFigureIsLargeAtTheApexAndClearOfTheHud) {
         lowestBottom, static_cast<int>(figure->m_ScoreAng) - flipsAtStart, worstOverlap, overlapWith.c_str());
     ASSERT_GE(apexHeights.size(), 3u);
     EXPECT_GT(static_cast<int>(figure->m_ScoreAng), flipsAtStart) << "the holds turned flips";
-    // The view used to show the figure at 13 to 17 % of the height by this measure.
+    // The view used to show the figure at 13 to 17 % of the height by this measure. A figure
+    // turned part way round its flip at the top measures a little less than an upright one.
     for (float a : apexHeights)
-        EXPECT_GE(a, 0.23f) << "the figure fills about a quarter of the height at the apex";
+        EXPECT_GE(a, 0.22f) << "the figure fills about a quarter of the height at the apex";
     EXPECT_EQ(0, worstOverlap) << overlapWith;
 
     // The HUD drawn over play keeps to the top 15 % and the bottom corners.

@@ -240,4 +240,17 @@ void BodyRegistry::DetachAll() {
     }
 }
 
+void BodyRegistry::LeaveBullet() {
+    for (ConfigurableJoint* j : joints_) Disconnect(S(*j));
+    for (Collider* c : colliders_) {
+        RemoveOwnObject(S(*c));
+        S(*c).built = false;
+    }
+    for (RigidBody* b : bodies_) {
+        BodyState& st = S(*b);
+        if (st.inWorld) bullet_.World().removeRigidBody(st.rb.get());
+        st.inWorld = false;
+    }
+}
+
 }  // namespace ss::bullet

@@ -57,6 +57,9 @@ class BodyRegistry {
     void Disconnect(JointState& js);
     // The world goes: every component lets go of it.
     void DetachAll();
+    // Everything leaves Bullet but stays registered; the next step puts back what is still live
+    // (bodies, their shapes, colliders' own objects, joints) into a fresh Bullet world.
+    void LeaveBullet();
 
  private:
     void CreateBodyState(RigidBody& b);

@@ -26,6 +26,11 @@ class ContactEvents {
     void ColliderLeft(const std::vector<ContactTracker::Pair>& endedOverlaps);
 
     void SetUnloading(bool unloading) { unloading_ = unloading; }
+    // Nothing queued and no step pending.
+    void Clear() {
+        events_.clear();
+        stepped_ = false;
+    }
 
  private:
     enum class Kind { ContactBegin, TriggerEnter, TriggerStay, TriggerExit };

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace ss {
@@ -20,6 +21,8 @@ struct SimObject {
     uint32_t collidesWith = 0;                         // layers allowed to touch it, from the layer matrix
     bool trigger = false;
     bool dynamic = false;  // a body that moves under forces (not kinematic)
+    // rad/s a dynamic body may turn at within a step (its maxAngularVelocity)
+    float maxAngularSpeed = std::numeric_limits<float>::infinity();
 
     // The collider a contact point on this object belongs to; Bullet gives compound children
     // by index and -1 for a plain shape.

@@ -12,6 +12,7 @@
 #include "platform/physics/bullet/convert.h"
 #include "platform/physics/bullet/scene_pose.h"
 #include "platform/physics/bullet/shape_sync.h"
+#include "platform/physics/bullet/spin_capped_world.h"
 #include "platform/physics/bullet/state_of.h"
 #include "platform/physics/bullet/world_settings.h"
 
@@ -173,6 +174,10 @@ void Stepper::SyncBody(RigidBody& b, float dt) {
         w += ToBt(st.angularAcceleration * dt);
         rb.setLinearVelocity(v);
         rb.setAngularVelocity(st.WithoutFrozen(w, static_cast<int>(b.GetFreeze())));
+        // The cap holds from the start of the step (a spin added by code since the last one
+        // is cut here) and again once the solver is done (see SpinCappedWorld).
+        st.sim.maxAngularSpeed = std::max(0.0f, b.maxAngularVelocity);
+        SpinCappedWorld::CapSpin(rb, st.sim.maxAngularSpeed);
         st.stepVelocity = FromBt(v);
     } else {
         st.stepVelocity = Vec3{};
@@ -194,9 +199,6 @@ void Stepper::FinishBodies() {
             if (!st.movedByMove) continue;
             st.movedByMove = false;
         } else if (rb.isActive()) {
-            const btScalar w = rb.getAngularVelocity().length();
-            const float cap = std::max(0.0f, b->maxAngularVelocity);
-            if (w > cap) rb.setAngularVelocity(rb.getAngularVelocity() * (cap / w));
             st.current = st.ObjectPose();
         } else if (!underWritten) {
             continue;  // asleep, and nothing above it moved its transform

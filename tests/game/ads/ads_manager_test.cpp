@@ -352,7 +352,38 @@ TEST_F(AdsManagerRules, TheJumpAndCageGiftsNeedTheWholeVideo) {
             EXPECT_EQ(c.watched, ui.m_GamePanel->ActiveSelf());
         }
         EXPECT_EQ(c.watched ? std::vector<int>{jump ? 5 : 6} : std::vector<int>{}, Completed());
-        EXPECT_EQ("", Ads().currentRw) << "the hidden ad takes the key with it";
+        // A paid key is gone; an unpaid one waits for a reward the service may still report.
+        EXPECT_EQ(c.watched ? "" : c.key, Ads().currentRw);
+    }
+}
+
+// A service may report the rewarded ad hidden before its reward: the reward still pays the
+// placement of the ad that was watched, once, and the next ad pays its own.
+TEST_F(AdsManagerRules, TheRewardPaysTheWatchedPlacementWhicheverNotificationComesFirst) {
+    const struct {
+        const char* name;
+        bool hiddenFirst;
+    } cases[] = {{"hidden, then the reward", true}, {"the reward, then hidden", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        LoadReady();
+        CharacterManager::_instance->Active();
+        AdFormatEvents& events = AdService::RewardedEvents();
+        const AdEvent e{Ads().rewardedAdUnitId};
+        for (const char* key : {"jumpGift", "cageGift"}) {
+            Ads().ShowRewarded(key);
+            AdService::CloseShownAd();  // the stand-in's own ad goes before its countdown ends
+            W().RunFrames(1);
+            if (c.hiddenFirst) events.onHidden.Raise(e);
+            events.onReceivedReward.Raise(e);
+            if (!c.hiddenFirst) events.onHidden.Raise(e);
+            EXPECT_EQ(1, Prefs::GetInt(key)) << key;
+            EXPECT_EQ("", Ads().currentRw);
+        }
+        EXPECT_EQ((std::vector<int>{5, 6}), Completed());
+        events.onReceivedReward.Raise(e);  // nothing pending: nothing more is paid
+        EXPECT_EQ((std::vector<int>{5, 6}), Completed());
     }
 }
 

@@ -117,8 +117,9 @@ TEST_F(TouchInput, ADragSteersAlongTheTrampolineLineHarderTheFurtherTheFingerWen
     }
 }
 
+// Nor while its controller is off: a level won (or a photo stop) under a hold or drag.
 TEST_F(TouchInput, NoSteeringOrSpinOnceTheFigureJumpsOrDies) {
-    for (const char* flag : {"none", "jumping", "dead"}) {
+    for (const char* flag : {"none", "jumping", "dead", "disabled"}) {
         SCOPED_TRACE(flag);
         TestWorld::Reset();
         LoadTouch(2);
@@ -131,6 +132,7 @@ TEST_F(TouchInput, NoSteeringOrSpinOnceTheFigureJumpsOrDies) {
         const std::string f = flag;
         if (f == "jumping") rc->jumping = true;
         if (f == "dead") rc->dead = true;
+        if (f == "disabled") rc->SetEnabled(false);
         const float before = Momentum().z;
         t.world.Frame(0.02);
         // AddTorque adds 0.2 x 90 rad/s after the frame's step, so it shows above the step's cap.

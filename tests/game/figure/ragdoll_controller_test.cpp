@@ -379,6 +379,37 @@ TEST_F(Figure, AWonLevelHomesOnTheLastTrampolineAndJumpsFromItsCentre) {
     EXPECT_EQ(Status::airwalk, rc->m_Status);
 }
 
+// The level disables a won figure: a hold under way is let go at once, and the homing and the
+// guided jump still carry the figure, from the physics steps after the win.
+TEST_F(Figure, AWonFigureIsDisabledYetHomesAndJumps) {
+    Load(R"({"name": "Last", "position": [0, 0, 2]})");
+    rc->lastTrambolin = t.world.Find("Last");
+    const float push = 0.02f * 0.6f * 10 * hips->mass;
+    rc->Turn(true);
+    t.world.Frame(0.02);
+    ASSERT_NE(0, rc->m_TurnValue);
+    GameManager::_instance->win = true;
+    rc->SetEnabled(false);
+    EXPECT_FALSE(rc->m_Press) << "the hold is let go";
+    EXPECT_FLOAT_EQ(0, rc->m_TurnValue);
+    EXPECT_EQ(Vec3::Zero(), hips->AngularVelocity());
+    rc->AddTorque();
+    rc->Move(1);
+    EXPECT_EQ(Vec3::Zero(), hips->AngularVelocity()) << "no spin reaches a disabled figure";
+    EXPECT_NEAR(0, Momentum().z, 1e-3f) << "nor steering";
+
+    StepFrom(0.8f, 1);
+    EXPECT_NEAR(push, Momentum().z, 2e-3f) << "homing towards +z";
+    rc->lastTrambolin->GetTransform().SetPosition({0, 0, 0.05f});
+    StepFrom(0.0f, -1);
+    EXPECT_TRUE(rc->jumping);
+    EXPECT_EQ(Status::airwalk, rc->m_Status);
+    EXPECT_FALSE(rc->Enabled());
+    const Quat before = Joint(0)->targetRotation;
+    t.world.Frame(0.02);
+    EXPECT_NE(before, Joint(0)->targetRotation) << "the jump's pose blends on the disabled figure";
+}
+
 TEST_F(Figure, HoldingKeyAHomesLikeAWin) {
     Load(R"({"name": "Last", "position": [0, 0, 2]})");
     rc->lastTrambolin = t.world.Find("Last");
@@ -432,7 +463,7 @@ TEST_F(Figure, AHoldSpinsTheWayTheFigureWasTurningAndAReleaseStopsIt) {
         EXPECT_TRUE(rc->m_Press);
         EXPECT_TRUE(rc->m_Custom);
         EXPECT_FALSE(rc->onceturn);
-        EXPECT_FLOAT_EQ(20, hips->maxAngularVelocity);
+        EXPECT_FLOAT_EQ(rc->m_TurnAngVelocity, hips->maxAngularVelocity);
         EXPECT_FLOAT_EQ(0, GameManager::_instance->ScoreCombo) << "a new hold starts a new combo";
         EXPECT_FLOAT_EQ(0, rc->m_ScoreAngCombo);
         EXPECT_NEAR(c.startTurn, rc->previousAngle, 1e-3f);
@@ -460,6 +491,28 @@ TEST_F(Figure, AHoldSpinsTheWayTheFigureWasTurningAndAReleaseStopsIt) {
         t.world.Frame(0.02);
         t.world.Frame(0.02);
         EXPECT_FLOAT_EQ(0, rc->m_TurnValue) << "the spin routine has ended";
+    }
+}
+
+// A frame may pass without a physics step: the spin's direction then waits for the next step,
+// since the hips have not moved yet and a difference of 0 would always spin the same way.
+TEST_F(Figure, TheSpinDirectionIsReadOverAPhysicsStep) {
+    constexpr float kSpin = 6.0f;
+    for (auto [spin, turnValue] : {std::pair{kSpin, 90.0f}, {-kSpin, -90.0f}}) {
+        SCOPED_TRACE(spin);
+        TestWorld::Reset();
+        Load();
+        hips->SetRotation(Turned(10));
+        SpinFigure(spin);
+        rc->Turn(true);
+        const uint64_t steps = Time::PhysicsStepCount();
+        t.world.Frame(0.012);  // past the 0.01 s wait, short of a 0.02 s step
+        ASSERT_EQ(steps, Time::PhysicsStepCount());
+        EXPECT_FLOAT_EQ(0, rc->m_TurnValue) << "undecided without a step";
+        t.world.Frame(0.012);
+        ASSERT_EQ(steps + 1, Time::PhysicsStepCount());
+        EXPECT_FLOAT_EQ(turnValue, rc->m_TurnValue);
+        EXPECT_EQ(Status::up, rc->m_Status);
     }
 }
 

@@ -67,14 +67,13 @@ TEST_F(Play, AFigureDroppedOnTheTrampolineKeepsBouncing) {
 
 TEST_F(Play, AHoldFromTheTopOfABounceCountsFlipsAndPaysForThem) {
     LoadPlay();
-    // Wait for the top of a bounce that rises above 1.2.
-    float peak = 0;
-    for (int tries = 0; tries < 12 && peak < 1.2f; ++tries) {
-        ASSERT_TRUE(RunUntil([&] { return Vy() > 0.5f && H() < 0.3f; }, 3)) << "a landing";
-        ASSERT_TRUE(RunUntil([&] { return Vy() <= 0; }, 2)) << "the top";
-        peak = H();
-    }
-    ASSERT_GT(peak, 1.2f);
+    // The first landing, then the figure is sent up as if from a good bounce (the small test
+    // figure bounces low on its own) and held from the top.
+    ASSERT_TRUE(RunUntil([&] { return Vy() > 0.5f && H() < 0.3f; }, 3)) << "a landing";
+    ASSERT_TRUE(RunUntil([&] { return H() > 0.5f; }, 1)) << "off the membrane";
+    SetFigureVelocity({0, 6, 0});
+    ASSERT_TRUE(RunUntil([&] { return Vy() <= 0; }, 2)) << "the top";
+    ASSERT_GT(H(), 1.2f);
 
     Press(kAt);
     t.world.Frame(1.0 / 60);

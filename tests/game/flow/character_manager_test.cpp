@@ -92,16 +92,18 @@ class Roster : public ::testing::Test {
 };
 
 TEST_F(Roster, LoadParksEveryFigureAndShowsTheSavedOne) {
-    const struct {
-        int stored, shown;
-    } cases[] = {{0, 0}, {2, 2}, {4, 1}, {-1, 2}};  // out of range: taken modulo the roster
+    // Out of range: back to the first character, stored so, and no other character unlocked
+    // (taken modulo, 4 would have given character 1 for free).
+    const struct { int stored, shown; } cases[] = {{0, 0}, {2, 2}, {4, 0}, {-1, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         TestWorld::Reset();
         Prefs::SetInt("character", c.stored);
         Load();
         EXPECT_EQ(c.shown, Cm().m_CharacterId);
-        EXPECT_EQ(1, Prefs::GetInt("UnlockedCharacter" + std::to_string(c.shown)));
+        EXPECT_EQ(c.shown, Prefs::GetInt("character"));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(i == c.shown, Prefs::GetInt("UnlockedCharacter" + std::to_string(i)) == 1) << i;
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(i == c.shown, Figure(i)->ActiveSelf()) << i;
             RagdollController* ragdoll = Figure(i)->GetComponent<RagdollController>();
@@ -193,11 +195,14 @@ TEST_F(Roster, PlaySpawnsALiveCopyInTheStartPose) {
     EXPECT_TRUE(t.world.Find("Roster")->Children().empty());
 }
 
-TEST_F(Roster, GroundDeathCountsEverywhereButKillsOnlyAfterTheTutorial) {
+// One attempt fails once: every body part that lands on the ground calls DieGround, and only the
+// first touch counts; a won level is not lost at all. The next attempt can fail again.
+TEST_F(Roster, GroundDeathCountsOncePerAttemptButKillsOnlyAfterTheTutorial) {
     const struct {
         int level;
         bool won, dies;
-    } cases[] = {{0, false, false}, {3, false, true}, {3, true, false}};  // a won level goes on
+        int logged;
+    } cases[] = {{0, false, false, 1}, {3, false, true, 1}, {3, true, false, 0}};  // a won level goes on
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.level << (c.won ? " won" : ""));
         TestWorld::Reset();
@@ -207,14 +212,21 @@ TEST_F(Roster, GroundDeathCountsEverywhereButKillsOnlyAfterTheTutorial) {
         GameManager::_instance->win = c.won;
         TimeRecorder::_instance->timer = 12.5f;
         Cm().DieGround();
-        EXPECT_EQ(1, LevelFailsLogged());
-        EXPECT_EQ("LevelFail fb_level=" + std::to_string(c.level + 1) + " fb_description=12.5",
-                  EventVariables::Logged()[EventVariables::Logged().size() - 2]);
+        EXPECT_EQ(c.logged, LevelFailsLogged());
+        if (c.logged > 0) {
+            EXPECT_EQ("LevelFail fb_level=" + std::to_string(c.level + 1) + " fb_description=12.5",
+                      EventVariables::Logged()[EventVariables::Logged().size() - 2]);
+        }
         EXPECT_EQ(c.dies, Live()->dead);
         EXPECT_EQ(!c.dies, Live()->Enabled());
         EXPECT_EQ(c.dies, LostShowing());
         Cm().DieGround();
-        EXPECT_EQ(2, LevelFailsLogged()) << "logged on every call";
+        EXPECT_EQ(c.logged, LevelFailsLogged()) << "one failure per attempt";
+        if (!c.won) {
+            Play();  // a new attempt on the same scene (the tutorial's next copy, say)
+            Cm().DieGround();
+            EXPECT_EQ(2, LevelFailsLogged());
+        }
         t.RunFrames(3);
         if (c.dies) {
             EXPECT_LT(Time::TimeScale(), 1.0f) << "the death slow-down runs";

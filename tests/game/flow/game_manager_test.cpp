@@ -46,16 +46,19 @@ TEST_F(GameFlow, FirstRunSeedsTheStoreAndFillsTheMenu) {
 }
 
 TEST_F(GameFlow, LaterRunsKeepTheStoreAndShowIt) {
+    // The scene has two levels: a stored level beyond them is the level it wraps to, stage and
+    // all (the stage numbers of later levels are the game content's to show).
     const struct {
         int level, money, poseAlert, poseUnlocked;
         const char* name;
+        int levelPlayed;
         const char* stage;
         bool badge;
     } cases[] = {
-        {0, 55, 1, 0, "Ayla", "1", true},
-        {4, 0, 1, 1, "Bora", "1", false},
-        {5, 9000, 3, 0, "Cem", "2", true},
-        {12, 1, 3, 1, "Ela", "3", false},
+        {0, 55, 1, 0, "Ayla", 0, "1", true},
+        {1, 0, 1, 1, "Bora", 1, "1", false},
+        {5, 9000, 3, 0, "Cem", 1, "1", true},
+        {12, 1, 3, 1, "Ela", 0, "1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,6 +72,7 @@ TEST_F(GameFlow, LaterRunsKeepTheStoreAndShowIt) {
         Load();
         EXPECT_EQ(c.money, Prefs::GetInt("money")) << "no second seeding";
         EXPECT_EQ(c.poseAlert, Prefs::GetInt("PoseAlert"));
+        EXPECT_EQ(c.levelPlayed, Prefs::GetInt("level"));
         EXPECT_EQ(c.stage, TextOf("Canvas/MainPanel/TotalLevel"));
         EXPECT_EQ(std::to_string(c.money), TextOf("Canvas/MainPanel/TotalMoneyMenu"));
         EXPECT_EQ(c.name, TextOf("Canvas/MainPanel/NameField/Placeholder"));

@@ -44,31 +44,37 @@ TEST_F(LevelFlow, TheLeftRightHintShowsInTheFirstThreePlaysAndOnTheTutorial) {
     EXPECT_TRUE(Showing("Canvas/GamePanel/TutLeftRight")) << "the tutorial level always shows it";
 }
 
-TEST_F(LevelFlow, StoredIndicesBeyondTheListsAreTakenModuloTheirLength) {
+// A stored index outside its list is brought into it once, at creation, and stored so: the
+// payout (like the stage, the final panel and the hints) then belongs to the level played.
+TEST_F(LevelFlow, StoredIndicesBeyondTheListsAreTakenModuloTheirLengthAndStoredSo) {
     const struct {
         int level, trambolin;
-        const char* levelShown;
-        const char* trambolinShown;
+        int levelShown, trambolinShown;
     } cases[] = {
-        {0, 0, "Level0", "Trambolin0"},
-        {1, 1, "Level1", "Trambolin1"},
-        {5, 2, "Level1", "Trambolin0"},
-        {-1, -4, "Level1", "Trambolin0"},
+        {0, 0, 0, 0},
+        {1, 1, 1, 1},
+        {5, 2, 1, 0},
+        {-1, -4, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         TestWorld::Reset();
+        Prefs::SetInt("OnceGame", 1);
         Prefs::SetInt("level", c.level);
         Prefs::SetInt("trambolin", c.trambolin);
         Load();
+        EXPECT_EQ(c.levelShown, Prefs::GetInt("level"));
+        EXPECT_EQ(c.trambolinShown, Prefs::GetInt("trambolin"));
         Click("Canvas/MainPanel/Play");
-        EXPECT_TRUE(Showing(std::string("LevelManager/") + c.levelShown));
-        EXPECT_TRUE(Showing(std::string("LevelManager/") + c.trambolinShown));
+        EXPECT_TRUE(Showing("LevelManager/Level" + std::to_string(c.levelShown)));
+        EXPECT_TRUE(Showing("LevelManager/Trambolin" + std::to_string(c.trambolinShown)));
         int levelsShown = Showing("LevelManager/Level0") + Showing("LevelManager/Level1");
         int trambolinsShown = Showing("LevelManager/Trambolin0") + Showing("LevelManager/Trambolin1");
         EXPECT_EQ(1, levelsShown);
         EXPECT_EQ(1, trambolinsShown);
-        EXPECT_EQ(c.level, Prefs::GetInt("level")) << "reading does not rewrite the store";
+        Prefs::SetInt("money", 0);
+        LevelManager::_instance->NextLevelButton();
+        EXPECT_EQ(200 * c.levelShown + 200, Prefs::GetInt("money")) << "the played level's payout";
     }
 }
 

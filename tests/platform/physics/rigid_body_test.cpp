@@ -6,6 +6,7 @@
 
 #include "physics_fixture.h"
 #include "platform/math/math_expect.h"
+#include "platform/physics/configurable_joint.h"
 #include "platform/physics/physics_settings.h"
 
 namespace ss::test {
@@ -84,6 +85,58 @@ TEST_F(PhysicsBody, AngularSpeedIsClampedToItsMaximumAfterEachStep) {
         Step();
         EXPECT_GT(body.AngularVelocity().Length(), c.expected + 39);
         world.Destroy(body.GetObject());
+        Step();
+    }
+}
+
+// The cap holds while the body moves, not only after the step: a spin added by code, a torque
+// acting during the step, or a body joined to it that spins fast, and it still turns no faster
+// than its cap within any step.
+TEST_F(PhysicsBody, NoBodyTurnsFasterThanItsCapWithinAStep) {
+    constexpr float kCap = 2;
+    const struct {
+        const char* name;
+        ForceMode mode;
+        Vec3 push;  // on the capped body, or on the joined one
+        bool joined;
+    } cases[] = {
+        {"a spin added by code", ForceMode::VelocityChange, {0, 0, 30}, false},
+        {"a torque during the step", ForceMode::Force, {0, 0, 400}, false},
+        {"a joined body spun fast", ForceMode::VelocityChange, {0, 0, 30}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RigidBody& body = Ball("Capped", {0, 0, 0});
+        RigidBody* other = nullptr;
+        if (c.joined) {
+            other = &Ball("Other", {1.2f, 0, 0});
+            other->maxAngularVelocity = 100;
+            ConfigurableJoint* joint = other->GetObject().AddComponent<ConfigurableJoint>();
+            joint->connectedBody = &body;
+            joint->angularXMotion = JointMotion::Locked;
+            joint->angularYMotion = JointMotion::Locked;
+            joint->angularZMotion = JointMotion::Locked;
+        }
+        for (RigidBody* b : {&body, other}) {
+            if (!b) continue;
+            b->useGravity = false;
+            b->angularDrag = 0;
+        }
+        body.maxAngularVelocity = kCap;
+        Step();
+        RigidBody& pushed = c.joined ? *other : body;
+        for (int i = 0; i < 10; ++i) {
+            const Quat before = body.Rotation();
+            pushed.AddTorque(c.push, c.mode);
+            Step();
+            // Degrees turned in the step, against the cap's (a joint gives a little).
+            EXPECT_LE(Angle(before, body.Rotation()),
+                      kCap * kStep * 57.29578f * (c.joined ? 1.05f : 1.0f) + 1e-3f)
+                << "step " << i;
+        }
+        EXPECT_LE(body.AngularVelocity().Length(), kCap + 1e-3f);
+        world.Destroy(body.GetObject());
+        if (other) world.Destroy(other->GetObject());
         Step();
     }
 }

@@ -2,6 +2,10 @@
 // notifications, the game-analytics remote configuration and the attribution start.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "platform/core/time.h"
 #include "platform/sdk/game_analytics.h"
 #include "platform/sdk/install_attribution.h"
@@ -114,3 +118,32 @@ TEST(InstallAttributionTest, StartsOnlyWithAnAppIdAndADeveloperKey) {
 
 }  // namespace
 }  // namespace ss::test
+
+namespace ss {
+namespace {
+
+// A session of thousands of scene loads records on and on: memory keeps the newest records only,
+// the file keeps every line.
+TEST(SdkServicesTest, MemoryKeepsTheNewestRecordsAndTheFileKeepsThemAll) {
+    test::TestWorld t;
+    char dir[] = "/tmp/ss_records_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    SdkServices::SetDataDir(dir);
+    for (int i = 1; i <= 10000; ++i) SdkServices::RecordCall("social", "logAppEvent", {{"n", i}});
+    const auto& records = SdkServices::Records();
+    EXPECT_GE(records.size(), 2000u);
+    EXPECT_LE(records.size(), 4000u);
+    EXPECT_EQ(records.back()["seq"], 10000);
+    EXPECT_EQ(records.back()["args"]["n"], 10000);
+    EXPECT_EQ(records.front()["seq"].get<int>() + static_cast<int>(records.size()) - 1, 10000)
+        << "in order, none missing";
+    SdkServices::SetDataDir("");
+    std::ifstream file(std::string(dir) + "/analytics.jsonl");
+    int lines = 0;
+    for (std::string line; std::getline(file, line);) ++lines;
+    EXPECT_EQ(lines, 10000);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ss
