@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(EveryStage, LevelBotStage, ::testing::Range(0, kStages)
 // death alone and 11.5 s without one after them).
 using LevelBotRepeat = LevelBotStage;
 TEST_F(LevelBotRepeat, ALevelPlaysTheSameAloneAsAfterTheLevelsBeforeIt) {
-    const struct { int first, level; } cases[] = {{5, 7}, {12, 14}};
+    // Levels of the player's own goals: a boss race draws its opponent at random, so it may not.
+    const struct { int first, level; } cases[] = {{5, 7}, {15, 18}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         const BotLevelResult after = BotRunner::Play(SS_SOURCE_DIR "/content", c.first, c.level).back();
