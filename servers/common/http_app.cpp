@@ -41,9 +41,6 @@ HttpApp::HttpApp(std::string program, const ServerOptions& options)
     server_.set_tcp_nodelay(true);
     server_.set_read_timeout(options.Int("readTimeoutSeconds", kDefaultIoSeconds));
     server_.set_write_timeout(options.Int("writeTimeoutSeconds", kDefaultIoSeconds));
-    // An answer goes out as headers and body in two writes; without this the body of every answer
-    // on a kept-alive connection waits for the client's delayed ACK (about 40 ms on Linux).
-    server_.set_tcp_nodelay(true);
     std::vector<std::string> proxies;
     if (auto it = options.settings.find("trustedProxies"); it != options.settings.end() && it->is_array())
         for (const auto& p : *it)

@@ -37,6 +37,8 @@ bool PgDatabase::Open(const std::string& url, const Settings& settings, const st
         }
     }
     pool_ = std::make_unique<PgPool>(url, settings.poolSize);
+    countingPool_ = std::make_unique<PgPool>(url, std::max(2, settings.poolSize / 2),
+                                             std::chrono::milliseconds(5000), "SET synchronous_commit = off");
     health_ = std::make_unique<PgHealth>(url);
     return true;
 }

@@ -33,11 +33,15 @@ class PgDatabase {
               std::span<const PgMigration> migrations, std::string& error);
 
     PgPool& Pool() { return *pool_; }
+    // A few connections for counts that are not worth a flush to the disk (the rate limits):
+    // synchronous_commit is off for their whole session, so such a write is one round trip.
+    PgPool& CountingPool() { return *countingPool_; }
     // The database answers now.
     bool Ping();
 
  private:
     std::unique_ptr<PgPool> pool_;
+    std::unique_ptr<PgPool> countingPool_;
     std::unique_ptr<PgHealth> health_;
 };
 

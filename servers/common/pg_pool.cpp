@@ -23,8 +23,11 @@ void PgPool::Lease::Release() {
     conn_.reset();
 }
 
-PgPool::PgPool(std::string conninfo, int size, std::chrono::milliseconds waitLimit)
-    : conninfo_(std::move(conninfo)), size_(std::max(1, size)), waitLimit_(waitLimit) {}
+PgPool::PgPool(std::string conninfo, int size, std::chrono::milliseconds waitLimit, std::string onConnect)
+    : conninfo_(std::move(conninfo)),
+      size_(std::max(1, size)),
+      waitLimit_(waitLimit),
+      onConnect_(std::move(onConnect)) {}
 
 PgPool::~PgPool() = default;
 
@@ -45,9 +48,17 @@ PgPool::Lease PgPool::Acquire(std::string* why) {
         }
     }
     // Connecting happens outside the lock: a slow or refused connect holds up nobody else.
-    if (!conn->Healthy() && !conn->Connect(why)) {
-        GiveBack(std::move(conn));
-        return Lease();
+    if (!conn->Healthy()) {
+        bool ready = conn->Connect(why);
+        if (ready && !onConnect_.empty() && !conn->Run(onConnect_).Ok()) {
+            if (why) *why = conn->LastError();
+            conn->Disconnect();
+            ready = false;
+        }
+        if (!ready) {
+            GiveBack(std::move(conn));
+            return Lease();
+        }
     }
     return Lease(this, std::move(conn));
 }

@@ -44,8 +44,9 @@ class PgPool {
         std::unique_ptr<PgConnection> conn_;
     };
 
+    // `onConnect`: fixed SQL of ours run on every connection as it opens (session settings).
     PgPool(std::string conninfo, int size,
-           std::chrono::milliseconds waitLimit = std::chrono::milliseconds(5000));
+           std::chrono::milliseconds waitLimit = std::chrono::milliseconds(5000), std::string onConnect = "");
     ~PgPool();
     PgPool(const PgPool&) = delete;
     PgPool& operator=(const PgPool&) = delete;
@@ -63,6 +64,7 @@ class PgPool {
     const std::string conninfo_;
     const int size_;
     const std::chrono::milliseconds waitLimit_;
+    const std::string onConnect_;
     mutable std::mutex mutex_;
     std::condition_variable freed_;
     std::vector<std::unique_ptr<PgConnection>> idle_;

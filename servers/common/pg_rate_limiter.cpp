@@ -68,12 +68,8 @@ bool PgRateLimiter::Allow(const std::string& address) {
     if (perSecond_ <= 0) return true;
     SweepNowAndThen();
     bool granted = true;
-    // A count of requests is not worth a flush to the disk: a crash that loses the last few
-    // gives some players a few requests more. Without this every request, reads included,
-    // would wait for a durable commit.
-    RunPgTransaction(pool_, [&](PgConnection& c) {
+    RunPgRead(pool_, [&](PgConnection& c) {
         granted = true;
-        if (!c.Run("SET LOCAL synchronous_commit = off").Ok()) return false;
         PgResult r = c.Exec(kTake, {scope_, address, Number(burst_), Number(perSecond_)});
         if (!r.Ok() || r.Rows() != 1) return false;
         granted = r.Text(0, 0) == "t";

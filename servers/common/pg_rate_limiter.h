@@ -9,7 +9,10 @@
 // - When the database cannot be asked, the request is let through: the storage work behind it
 //   then fails on its own, and a read must not be refused because the limiter is down.
 // - Buckets that have filled up again are deleted now and then, so the table stays small.
-// - A request's count is committed without waiting for the disk (synchronous_commit off).
+// - Give it a pool whose sessions run with synchronous_commit off (PgDatabase::CountingPool):
+//   a count of requests is not worth a flush to the disk, and a crash that loses the last few
+//   only gives some players a few requests more. Otherwise every request, reads included, waits
+//   for a durable commit.
 // - Thread-safe (it works through the pool).
 #include <atomic>
 #include <chrono>

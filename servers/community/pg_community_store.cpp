@@ -148,7 +148,7 @@ bool PgCommunityStore::Ready() { return db_.Ping(); }
 
 std::unique_ptr<RequestLimiter> PgCommunityStore::Limiter(const std::string& scope, double perMinute,
                                                           double burst) {
-    return std::make_unique<PgRateLimiter>(db_.Pool(), scope, perMinute, burst);
+    return std::make_unique<PgRateLimiter>(db_.CountingPool(), scope, perMinute, burst);
 }
 
 std::vector<Player> PgCommunityStore::Players(const PgStatement& statement,

@@ -90,7 +90,7 @@ int64_t PgRecordingStore::Version(RecordingKind kind) {
 
 std::unique_ptr<RequestLimiter> PgRecordingStore::Limiter(const std::string& scope, double perMinute,
                                                           double burst) {
-    return std::make_unique<PgRateLimiter>(db_.Pool(), scope, perMinute, burst);
+    return std::make_unique<PgRateLimiter>(db_.CountingPool(), scope, perMinute, burst);
 }
 
 }  // namespace ss::server

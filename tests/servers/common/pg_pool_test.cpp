@@ -124,5 +124,21 @@ TEST(PgPool, AFailedStatementLeavesTheConnectionUsable) {
     EXPECT_TRUE(conn.LastSqlState().empty());
 }
 
+TEST(PgPool, SessionSettingsHoldOnEveryConnectionItOpens) {
+    test::PgTestDatabase db;
+    ASSERT_TRUE(db.Ok()) << db.Error();
+    PgPool counting(db.Url(), 1, std::chrono::milliseconds(5000), "SET synchronous_commit = off");
+    std::string why;
+    for (int round = 0; round < 2; ++round) {
+        PgPool::Lease conn = counting.Acquire(&why);
+        ASSERT_TRUE(conn) << why;
+        EXPECT_EQ(conn->Run("SHOW synchronous_commit").Text(0, 0), "off") << "round " << round;
+        conn->Disconnect();  // the next round opens it afresh
+    }
+    PgPool broken(db.Url(), 1, std::chrono::milliseconds(5000), "SET no_such_setting = 1");
+    EXPECT_FALSE(broken.Acquire(&why));
+    EXPECT_NE(why.find("no_such_setting"), std::string::npos) << why;
+}
+
 }  // namespace
 }  // namespace ss::server
