@@ -45,6 +45,7 @@ int BotRunner::Run(const Options& options, const std::string& contentDir) {
     Prefs::Use(&store);
     SdkServices::SetDataDir("");
     Random::Seed(options.seed);
+    if (!options.botName.empty()) PrefManager::SetPlayerName(options.botName);
     const std::vector<BotLevelResult> results = Play(contentDir, options.firstLevel, options.lastLevel);
     Prefs::Use(nullptr);
     std::fputs(LevelBot::Table(results).c_str(), stdout);

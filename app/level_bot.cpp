@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/field/Dieball.h"
 #include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
@@ -35,6 +36,7 @@ constexpr float kLeftTheBed = 0.6f;   // hips height at which a rising figure is
 constexpr float kLetGoHeight = 1.3f;  // a falling figure lets go of its spin below this
 constexpr float kComboLetGo = 0.7f;   // combos keep spinning closer to the bed
 constexpr float kCentreTolerance = 0.5f;
+constexpr float kFarOff = 1.0f;       // this far from the target the figure is steered whenever it can
 constexpr float kSteerGain = 420;     // drag pixels per unit of distance from the target
 constexpr float kSteerDamping = 160;  // drag pixels per unit of speed along the bed
 
@@ -131,20 +133,52 @@ Vec3 LevelBot::Target(const Level& level) const {
     const Object* next = nullptr;
     if (m.collect)
         next = at(m.collectGO, m.collectCountRt);
+    else if (m.boss)  // the race's next shared point, whoever took the last one
+        next = at(m.collectGO, m.bossCountRt + m.bossCountEnemy);
     else if (m.motion) {
         next = at(m.motionGO, m.motionCountRt);
         // The spot's volume (its second child) is what the hips must enter.
         if (next && next->Children().size() > 1) next = next->Children()[1];
     }
-    if (!Active(next)) return {0, 0, 0};
+    if (!Active(next)) return {0, 0, SafeLane(level)};
     return next->GetTransform().Position();
+}
+
+// Where to bounce when nothing calls the figure anywhere: the middle, unless a spiked ball
+// sweeps over it; then the nearest lane its circle leaves clear, with a body's width to spare.
+float LevelBot::SafeLane(const Level& level) const {
+    constexpr float kBodyClearance = 1.7f;  // the ball's spikes and the figure's arms
+    constexpr float kReach = 6.0f;          // hips plus arms at the top of a high bounce
+    const float lanes[] = {0.0f, 1.6f, -1.6f, 2.0f, -2.0f, 2.4f, -2.4f, 2.8f, -2.8f};
+    std::vector<std::pair<Vec3, float>> balls;  // sweep centre and radius
+    for (const Dieball* ball : world_.FindComponents<Dieball>()) {
+        const Object& o = ball->GetObject();
+        if (!o.ActiveInHierarchy() || !o.IsChildOf(level.GetObject()) || !o.Parent() || !o.Parent()->Parent())
+            continue;
+        const Vec3 hub = o.Parent()->GetTransform().Position();
+        const float radius = (o.GetTransform().Position() - hub).Length();
+        if (hub.y - radius < kReach) balls.push_back({hub, radius});
+    }
+    for (float z : lanes) {
+        const bool clear = std::all_of(balls.begin(), balls.end(), [&](const auto& b) {
+            return std::fabs(z - b.first.z) > b.second + kBodyClearance;
+        });
+        if (clear) return z;
+    }
+    return 0;
 }
 
 // One frame of play: hold while rising, let go before the landing, steer while holding.
 void LevelBot::Drive(const Level& level, int levelIndex) {
     RagdollController* rc = CharacterManager::LivePlayer();
-    if (!rc || !rc->m_Hips || rc->dead || rc->jumping || levelIndex == 0) {
-        Release();  // the tutorial bounces by itself; a press there starts its lesson instead
+    if (!rc || !rc->m_Hips || rc->dead || rc->jumping) {
+        Release();
+        return;
+    }
+    if (levelIndex == 0) {
+        // The tutorial's lesson: once it asks for the tap, hold and let the figure turn.
+        const UIManager* ui = UIManager::_instance;
+        if (!pressed_ && ui && Active(ui->TutTurn)) Press(kThumb);
         return;
     }
     const Level::M_System& m = level.m_system;
@@ -152,19 +186,23 @@ void LevelBot::Drive(const Level& level, int levelIndex) {
     const Vec3 v = rc->m_Hips->Velocity();
     const Vec3 target = Target(level);
     const float off = p.z - target.z;
-    const bool spins = m.flip || m.comboflip;
+    // Height comes from good landings after a turn, so height levels spin too.
+    const bool spins = m.flip || m.comboflip || m.highest;
     const bool offTarget = std::fabs(off) > kCentreTolerance;
 
     // Each retry after a death takes off a little later, so it does not repeat the fall.
     const float takeOff = kLeftTheBed + 0.25f * static_cast<float>(retry_ % 4);
     if (p.y < kLeftTheBed) heldThisBounce_ = false;
     const bool rising = v.y > 0 && p.y > takeOff;
-    if (!pressed_ && rising && !heldThisBounce_ && (spins || offTarget || target.y > 0)) {
+    // Under a spiked ball, far from the lane it leaves clear, the figure is steered at once, even
+    // on the way down.
+    const bool farOff = target.y == 0 && target.z != 0 && std::fabs(off) > kFarOff;
+    if (!pressed_ && ((rising && !heldThisBounce_ && (spins || offTarget || target.y > 0)) || farOff)) {
         heldThisBounce_ = true;
         Press(kThumb);
     }
     if (!pressed_) return;
-    if (v.y < 0 && p.y < (m.comboflip ? kComboLetGo : kLetGoHeight)) {
+    if (v.y < 0 && p.y < (m.comboflip ? kComboLetGo : kLetGoHeight) && !farOff) {
         Release();
         return;
     }

@@ -53,6 +53,7 @@ class LevelBot {
     void DragTo(Vec2 at);
     void Release();
     Vec3 Target(const Level& level) const;  // where the figure should be; y 0 = anywhere
+    float SafeLane(const Level& level) const;
     bool Showing(const std::string& path) const;
     bool CloseAd();
     void LeaveWonLevel(int levelIndex);

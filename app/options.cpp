@@ -25,8 +25,9 @@ const char* Options::Usage() {
            "                  [--seconds S] [--seed N] [--data-dir DIR] [--config FILE] [--content DIR]\n"
            "                  [--input FILE] [--report FILE|-] [--screenshot FILE --at SECONDS]\n"
            "                  [--log-level error|warn|info|debug]\n"
-           "       somersault --bot [--levels A-B] [--seed N] [--content DIR] [--data-dir DIR] [--log-level "
-           "LEVEL]\n";
+           "       somersault --bot [--levels A-B] [--name NAME] [--seed N] [--content DIR] [--data-dir "
+           "DIR]\n"
+           "                        [--log-level LEVEL]\n";
 }
 
 std::optional<Options> Options::Parse(int argc, char** argv, std::string& error) {
@@ -81,6 +82,7 @@ std::optional<Options> Options::Parse(int argc, char** argv, std::string& error)
             if (!number(o.frameRate, 1)) return std::nullopt;
         } else if (flag == "--seconds") {
             if (!number(o.seconds, 0)) return std::nullopt;
+            o.secondsGiven = true;
         } else if (flag == "--at") {
             if (!number(o.screenshotAt, 0)) return std::nullopt;
         } else if (flag == "--seed") {
@@ -111,6 +113,8 @@ std::optional<Options> Options::Parse(int argc, char** argv, std::string& error)
             }
             o.firstLevel = a;
             o.lastLevel = b;
+        } else if (flag == "--name") {
+            if (!value(o.botName)) return std::nullopt;
         } else if (flag == "--screenshot") {
             if (!value(o.screenshotFile)) return std::nullopt;
         } else {

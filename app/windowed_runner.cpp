@@ -46,6 +46,7 @@ uint64_t WindowedRunner::Run() {
             break;
         }
         window_.Present();
+        if (options_.secondsGiven && Time::RealTime() >= options_.seconds) break;
         const int target = Application::TargetFrameRate();
         pacer.WaitForNextFrame(target > 0 ? target : kDefaultFrameRate);
     }

@@ -15,9 +15,9 @@ class World;
 // quits: the window's events become input, script events arrive when their real time comes,
 // the frame is drawn and shown, and the loop keeps to the engine's target frame rate (60 until
 // the game sets one) on top of vsync. F3 shows or hides the frame-time overlay. With --screenshot the frame
-// drawn once
-// --at seconds have passed is written as a PNG and the loop ends. The World's RenderSystem must
-// be ready (see RenderSystem).
+// drawn once --at seconds have passed is written as a PNG and the loop ends; with --seconds the
+// loop ends once that much real time has passed and the frame drawn then is shown (--seconds 0:
+// one frame). The World's RenderSystem must be ready (see RenderSystem).
 class WindowedRunner {
  public:
     WindowedRunner(Window& window, World& world, const Options& options, std::vector<ScriptEvent> script)

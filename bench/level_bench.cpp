@@ -7,12 +7,8 @@
 //   BM_LevelPeakMemory          the game binary's bot run over every level, as a child process;
 //                               goal: peak_rss_mb under 64.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +16,7 @@
 #include <vector>
 
 #include "app/bot_runner.h"
+#include "child_process.h"
 #include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
@@ -35,8 +32,6 @@
 #include "platform/prefs/prefs.h"
 #include "platform/sdk/ad_service.h"
 #include "platform/ui/event_system.h"
-
-extern char** environ;
 
 namespace ss {
 namespace {
@@ -160,37 +155,15 @@ void BM_LevelReloadToNextLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelReloadToNextLevel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The game binary sits next to this one in the build tree.
-std::filesystem::path GameBinary() {
-    std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "somersault";
-}
-
-// Runs the command with its output dropped; its exit status, or -1.
-int RunQuietly(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void BM_LevelPeakMemory(benchmark::State& state) {
-    const std::filesystem::path binary = GameBinary();
+    const std::string binary = bench::Sibling("somersault");
     if (!std::filesystem::exists(binary)) {
-        state.SkipWithError(("no game binary at " + binary.string()).c_str());
+        state.SkipWithError(("no game at " + binary).c_str());
         return;
     }
     // Sanitizer builds: the display libraries keep a little memory to the end.
     setenv("LSAN_OPTIONS", "suppressions=" SS_SOURCE_DIR "/tests/lsan.supp", 0);
+    double peak = 0;
     // The time shown is the child's whole run, its few milliseconds of set-up included.
     for (auto _ : state) {
         char pattern[] = "/tmp/somersault-bench-XXXXXX";
@@ -199,18 +172,16 @@ void BM_LevelPeakMemory(benchmark::State& state) {
             break;
         }
         const std::string dataDir = pattern;
-        const int status = RunQuietly({binary.string(), "--bot", "--data-dir", dataDir});
+        const bench::ChildRun run = bench::RunForPeakMemory({binary, "--bot", "--data-dir", dataDir});
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
-        if (status != 0) {
-            state.SkipWithError(("the game exited with status " + std::to_string(status)).c_str());
+        if (run.status != 0) {
+            state.SkipWithError(("the game exited with status " + std::to_string(run.status)).c_str());
             break;
         }
+        peak = std::max(peak, run.peakRssMb);
     }
-    // The largest child waited for; this process starts no other.
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) * 1024.0 / 1e6;  // 10^6 bytes
+    state.counters["peak_rss_mb"] = peak;
     state.SetLabel("goal: peak_rss_mb under 64");
 }
 BENCHMARK(BM_LevelPeakMemory)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -2,7 +2,8 @@
 // our layer and through bare Bullet on the same scene: same shapes, masses, joint frames, limits,
 // contact materials and solver settings. Every 150 steps each figure is dropped again, so the run
 // mixes flight, impacts and resting contact. BM_RagdollStepRatio runs both in the same run and
-// reports the ratio. Goal: our step at most 1.15 x the bare one.
+// reports the ratio, from one figure to 64 (ours_us per figure shows whether the step stays
+// linear in figures). Goal: our step at most 1.15 x the bare one.
 //
 // The drives differ by nature: ours are implicit rows of our own, the bare scene uses Bullet's
 // springs, so the two figures move a little differently. With drives off (second argument 0)
@@ -263,12 +264,15 @@ void BM_RagdollStepRatio(benchmark::State& state) {
     state.counters["ours_us"] = oursSeconds / steps * 1e6;
     state.counters["bare_us"] = bareSeconds / steps * 1e6;
     state.counters["ratio"] = bareSeconds > 0 ? oursSeconds / bareSeconds : 0;
+    state.counters["ours_us_per_figure"] = oursSeconds / steps * 1e6 / figures;
     state.SetLabel("goal: ratio at most 1.15");
 }
 BENCHMARK(BM_RagdollStepRatio)
     ->ArgNames({"figures", "drives"})
     ->Args({1, 1})
     ->Args({2, 1})
+    ->Args({8, 1})
+    ->Args({64, 1})
     ->Args({1, 0})
     ->Args({2, 0})
     ->Unit(benchmark::kMillisecond);

@@ -1,8 +1,9 @@
 # Run after each build of the test program: writes one ctest entry per googletest suite into
 # OUTPUT. An entry runs the whole suite in one process; its output names every case, the failing
 # ones included. Suite names keep ctest's lines short enough for a 100-column terminal.
-# Arguments (-D): TEST_EXECUTABLE, OUTPUT, WORKING_DIRECTORY, TIMEOUT, PG_STATE (the throwaway
-# PostgreSQL cluster that suites named Pg* need).
+# Arguments (-D): TEST_EXECUTABLE, OUTPUT, WORKING_DIRECTORY, TIMEOUT; suites whose names match
+# the regular expression FIXTURE_SUITES also require the ctest fixture FIXTURE and run with
+# FIXTURE_ENVIRONMENT (NAME=VALUE) set.
 execute_process(
   COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIRECTORY}"
@@ -21,13 +22,14 @@ foreach(line IN LISTS lines)
   # Suite lines start in the first column ("Suite." or "Prefix/Suite.  # TypeParam = ...").
   if(line MATCHES "^([^ .][^ .]*)\\.")
     set(suite "${CMAKE_MATCH_1}")
+    set(extra "")
+    if(FIXTURE_SUITES AND suite MATCHES "${FIXTURE_SUITES}")
+      set(extra " FIXTURES_REQUIRED [==[${FIXTURE}]==] ENVIRONMENT [==[${FIXTURE_ENVIRONMENT}]==]")
+    endif()
     string(APPEND script
       "add_test([==[${suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] TIMEOUT ${TIMEOUT})\n")
-    if(suite MATCHES "^Pg")
-      string(APPEND script
-        "set_tests_properties([==[${suite}]==] PROPERTIES FIXTURES_REQUIRED pg ENVIRONMENT [==[SS_PG_STATE=${PG_STATE}]==])\n")
-    endif()
+      "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
+      " TIMEOUT ${TIMEOUT}${extra})\n")
   endif()
 endforeach()
 file(WRITE "${OUTPUT}" "${script}")

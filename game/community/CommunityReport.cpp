@@ -19,13 +19,19 @@
 namespace ss {
 
 namespace {
+template <class T>
+const T* First(const World& world) {
+    const std::vector<T*> all = world.FindComponents<T>(true);
+    return all.empty() ? nullptr : all.front();
+}
+
 nlohmann::json Lists(const RecordList* list) {
     if (!list) return nullptr;
     return {{"ids", list->ids}, {"ids_2", list->ids_2}};
 }
 
 nlohmann::json Weather() {
-    const hava_degistir* w = World::Current().FindComponent<hava_degistir>(true);
+    const hava_degistir* w = First<hava_degistir>(World::Current());
     if (!w) return nullptr;
     auto active = [](const Object* o) { return o && o->ActiveInHierarchy(); };
     nlohmann::json out = {{"applied", w->suankiHavaDurumu},
@@ -52,13 +58,13 @@ nlohmann::json Weather() {
     ReportSections::Add("community", [](nlohmann::json& out) {
         if (!World::Exists()) return;
         const World& world = World::Current();
-        const ark_liste_isim* names = world.FindComponent<ark_liste_isim>(true);
+        const ark_liste_isim* names = First<ark_liste_isim>(world);
         out = {{"weather", Weather()},
-               {"friends", Lists(world.FindComponent<ark_liste_id>(true))},
-               {"received", Lists(world.FindComponent<ark_istek>(true))},
-               {"sent", Lists(world.FindComponent<istek_yolladiklarim>(true))},
-               {"latest", Lists(world.FindComponent<son_20>(true))},
-               {"search", Lists(world.FindComponent<arama>(true))},
+               {"friends", Lists(First<ark_liste_id>(world))},
+               {"received", Lists(First<ark_istek>(world))},
+               {"sent", Lists(First<istek_yolladiklarim>(world))},
+               {"latest", Lists(First<son_20>(world))},
+               {"search", Lists(First<arama>(world))},
                {"names", names ? nlohmann::json(names->ids) : nlohmann::json(nullptr)},
                {"lastOpenedURL", Device::LastOpenedURL()}};
     });

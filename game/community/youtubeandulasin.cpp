@@ -4,6 +4,7 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/settings.h"
+#include "platform/core/show.h"
 #include "platform/device/device.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
@@ -21,12 +22,6 @@ SS_REGISTER(youtubeandulasin, Behaviour) {
     c.Operation("kapat", &youtubeandulasin::kapat);
     c.Operation("Submit", &youtubeandulasin::Submit);
 }
-
-namespace {
-void Show(Object* o, bool on) {
-    if (o) o->SetActive(on);
-}
-}  // namespace
 
 void youtubeandulasin::OnStart() { Show(youtube_panel, Prefs::GetInt(kKey) != 1); }
 
@@ -50,16 +45,18 @@ void youtubeandulasin::Submit() {
         return;
     }
     if (waiting_) StopRoutine(waiting_);
-    waiting_ = StartRoutine(AwaitMessage(WeakRef<mesaj_gonder>(m_Request), m_Request->RequestsFinished()));
+    awaited_ = WeakRef<mesaj_gonder>(m_Request);
+    finishedBefore_ = m_Request->RequestsFinished();
+    waiting_ = StartRoutine(AwaitMessage());
 }
 
-Routine youtubeandulasin::AwaitMessage(WeakRef<mesaj_gonder> request, int finishedBefore) {
-    co_await WaitUntil([request, finishedBefore] {
-        const mesaj_gonder* r = request.Get();
-        return !r || r->RequestsFinished() > finishedBefore;
+Routine youtubeandulasin::AwaitMessage() {
+    co_await WaitUntil([this] {
+        const mesaj_gonder* r = awaited_.Get();
+        return !r || r->RequestsFinished() > finishedBefore_;
     });
     waiting_ = {};
-    const mesaj_gonder* r = request.Get();
+    const mesaj_gonder* r = awaited_.Get();
     const bool sent = r && r->LastSucceeded();
     Show(mesajiniz_basarili, sent);
     Show(kutular, !sent);

@@ -30,8 +30,12 @@ class youtubeandulasin : public Behaviour {
     void Submit();
 
  private:
-    Routine AwaitMessage(WeakRef<mesaj_gonder> request, int finishedBefore);
+    // Members rather than routine arguments: GCC 12 can destroy a coroutine's by-value argument
+    // twice, which a weak reference does not survive.
+    Routine AwaitMessage();
     RoutineHandle waiting_;
+    WeakRef<mesaj_gonder> awaited_;
+    int finishedBefore_ = 0;
 };
 
 }  // namespace ss

@@ -9,6 +9,7 @@
 #include "game/screens/UIManager.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "platform/core/show.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
@@ -30,8 +31,6 @@ constexpr float kTutorialFill = 0.06f;
 constexpr float kTutorialWaitScale = 0.01f;  // near-frozen until the next tap
 constexpr float kCountdownStep = 0.03f;
 constexpr float kCountdownEnd = 100000.0f;
-
-bool Showing(Object* o) { return o && o->ActiveInHierarchy(); }
 }  // namespace
 
 SS_REGISTER(Controller, Behaviour) {
@@ -58,6 +57,8 @@ void Controller::OnPointerDown(const PointerEvent& e) {
         ui->TutTurn->SetActive(false);
         Time::SetTimeScale(1);
         if (ui->TutTurn2) ui->TutTurn2->SetActive(true);
+        // The lesson's hold is a real hold: the spin it turns counts, so the first flip shows.
+        if (ss::CharacterManager* roster = Roster()) roster->Turn(true);
         return;
     }
     if (PrefManager::GetLevel() == kTutorialLevel) return;
@@ -91,6 +92,8 @@ void Controller::OnPointerDrag(const PointerEvent& e) {
 
 void Controller::OnPointerUp(const PointerEvent&) {
     if (PrefManager::GetLevel() == kTutorialLevel) {
+        if (Tut1)
+            if (ss::CharacterManager* roster = Roster()) roster->Turn(false);
         Tut1 = false;
         if (UIManager* ui = UIManager::_instance; ui && ui->TutTurn) ui->TutTurn->SetActive(true);
         Time::SetTimeScale(0);

@@ -250,6 +250,9 @@ void RagdollController::OnPhysicsStep() {
         Log::WarnOnce("RagdollController: no hips body on ", GetObject().Name());
         return;
     }
+    // The recorded opponent's hips are placed by its playback and its status replayed: none of
+    // the player's bounce, homing, developer keys or camera follow acts on it.
+    if (isAI) return;
     RigidBody& hips = *m_Hips;
     auto height = [&] { return hips.Position().y; };
     auto vy = [&] { return hips.Velocity().y; };

@@ -4,11 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/ads/EventVariables.h"
 #include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrefManager.h"
+#include "game/screens/TimeRecorder.h"
 #include "game/screens/UIManager.h"
 #include "platform/core/data_check.h"
 #include "platform/core/object.h"
@@ -436,7 +438,37 @@ Routine Level::BonusCounter() {
         co_await WaitGameSeconds(kCountdownStep);
     }
     // A level already won by its bar is not won a second time.
-    if (!won_) Won();
+    if (won_) co_return;
+    // A bonus round with a goal of its own is a race against the clock: time up with the goal
+    // unmet ends the attempt. A plain bonus round is won by lasting.
+    if (HasGoal() && Bar() < 1)
+        TimeUp();
+    else
+        Won();
+}
+
+bool Level::HasGoal() const {
+    const M_System& m = m_system;
+    return m.flip || m.comboflip || m.highest || m.jump || m.motion || m.collect;
+}
+
+void Level::TimeUp() {
+    timedOut_ = true;
+    complete = false;
+    if (EventVariables* events = EventVariables::_instance)
+        events->LevelFail(TimeRecorder::_instance ? TimeRecorder::_instance->timer : 0.0f);
+    // The attempt is over as after a fall: the figure lets go, the finish score comes up on the
+    // lost panel, and Retry plays the level again from a fresh scene.
+    if (RagdollController* ragdoll = CharacterManager::LivePlayer()) {
+        ragdoll->RagdollFree();
+        ragdoll->dead = true;
+        ragdoll->SetEnabled(false);
+    }
+    if (GameManager* gm = GameManager::_instance)
+        gm->Finish();
+    else
+        Warn("flow controller");
+    if (UIManager* ui = UIManager::_instance; ui && ui->lostPanel) ui->lostPanel->SetActive(true);
 }
 
 Routine Level::BossCounter() {

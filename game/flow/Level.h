@@ -3,7 +3,8 @@
 // counts, the hips height, the bounces and the collectibles and pose targets touched into the
 // HUD's progress bar and counters, shows the level's objects one at a time, offers the two gift
 // buttons after a while and wins the level once the bar is full (bonus and boss levels: once
-// their countdown ends). It never loses a level: that is the figure's death.
+// their countdown ends). It loses a level only when a bonus round with a goal of its own runs
+// out of time; otherwise losing is the figure's death.
 //
 // Several objective flags may be set at once; each frame they write the bar in a fixed order
 // (flip, combo flip, height, bounces, pose targets, collect), so the last set one decides.
@@ -60,7 +61,7 @@ class Level : public Behaviour {
         Image* highYourPosY = nullptr;  // player marker; the screen manager's yourHigh at start
         Image* highestBarLimit = nullptr;
 
-        bool bonus = false;   // survive a countdown; deaths are ignored
+        bool bonus = false;   // survive a countdown (with another goal: meet it in time); deaths are ignored
         float bonusTime = 0;  // seconds, counted down in steps of 1
         Object* bonusGO = nullptr;
         std::vector<Object*> bonusTR;
@@ -104,6 +105,8 @@ class Level : public Behaviour {
     void Hide();
 
     bool CompletionArmed() const { return complete; }
+    // A bonus round with a goal of its own ran out of time before the goal was met.
+    bool TimedOut() const { return timedOut_; }
 
     void OnStart() override;
     void OnFrame() override;
@@ -118,6 +121,10 @@ class Level : public Behaviour {
     void CheckComplete();
     // Sets win, disables the live figure's controller and tells the sequence.
     void Won();
+    // Any objective besides the countdowns.
+    bool HasGoal() const;
+    // The countdown of a bonus round with a goal ended first: the attempt is lost.
+    void TimeUp();
     // The live figure's hips height, or false while there is none.
     bool HipsHeight(float& y) const;
     void ShowPanel(int index);
@@ -130,6 +137,7 @@ class Level : public Behaviour {
     int tempjumpRT = 0;        // the bounce count last shown
     bool complete = false;     // completion is armed
     bool won_ = false;         // the level was won: by the bar or by a countdown, only once
+    bool timedOut_ = false;    // a timed round's clock beat its goal
     float fill_ = 0;           // the bar's fill, kept here too for a scene without a bar
 };
 

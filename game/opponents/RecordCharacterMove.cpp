@@ -40,7 +40,7 @@ void RecordCharacterMove::OnDestroy() {
 bool RecordCharacterMove::TakeFigure() {
     CharacterManager* roster = CharacterManager::_instance;
     Object* figure = roster ? roster->m_TempCharacter : nullptr;
-    RagdollController* ragdoll = figure ? figure->GetComponent<RagdollController>() : nullptr;
+    RagdollController* ragdoll = CharacterManager::LivePlayer();
     m_Character = figure;
     ragdoll_ = ragdoll;
     joints = ragdoll && ragdoll->m_Hips ? &ragdoll->m_Hips->GetTransform() : nullptr;
@@ -84,8 +84,7 @@ void RecordCharacterMove::SaveValues() {
     s.qw = q.w;
     for (float v : {s.px, s.py, s.pz, s.qx, s.qy, s.qz, s.qw}) {
         if (std::isfinite(v)) continue;
-        if (!warnedNonFinite_) Log::Warn("RecordCharacterMove: a sample that is not finite was skipped");
-        warnedNonFinite_ = true;
+        Log::WarnOnce("RecordCharacterMove: a sample that is not finite was skipped");
         return;
     }
     uploader->posRot.push_back(protocol::FormatSample(s));

@@ -45,7 +45,6 @@ class RecordCharacterMove : public Behaviour {
     WeakRef<RagdollController> ragdoll_;
     bool scheduled_ = false;
     bool uploadedWin_ = false;
-    bool warnedNonFinite_ = false;
 };
 
 }  // namespace ss

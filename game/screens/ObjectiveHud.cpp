@@ -10,6 +10,8 @@
 #include "game/screens/UIManager.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "platform/core/show.h"
+#include "platform/math/mathf.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -20,15 +22,7 @@ namespace ss {
 namespace {
 constexpr float kHeightTextScale = 10;  // the gauge's texts show tenths of a metre
 
-int Tenths(float metres) {
-    const float v = std::trunc(metres * kHeightTextScale);
-    return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1e6f, 1e6f)) : 0;
-}
-
-// Only a real change switches the object (and replays its entrance).
-void Switch(Object* o, bool on) {
-    if (o && o->ActiveSelf() != on) o->SetActive(on);
-}
+int Tenths(float metres) { return Truncated(metres * kHeightTextScale); }
 }  // namespace
 
 SS_REGISTER(ObjectiveHud, Behaviour) {
@@ -38,6 +32,9 @@ SS_REGISTER(ObjectiveHud, Behaviour) {
     c.Field("motionCount", &ObjectiveHud::motionCount);
     c.Field("heightCount", &ObjectiveHud::heightCount);
     c.Field("scoreObjects", &ObjectiveHud::scoreObjects);
+    c.Field("bonusName", &ObjectiveHud::bonusName);
+    c.Field("bonusRoundText", &ObjectiveHud::bonusRoundText);
+    c.Field("timedRoundText", &ObjectiveHud::timedRoundText);
 }
 
 void ObjectiveHud::OnAfterFrame() {
@@ -57,9 +54,13 @@ void ObjectiveHud::OnAfterFrame() {
         if (m.jump && m.jumpCountRt > m.jumpCount)
             if (UIManager* ui = UIManager::_instance; ui && ui->jumpCountTextRT)
                 ui->jumpCountTextRT->text = std::to_string(m.jumpCount) + "x";
-        for (Object* o : scoreObjects) Switch(o, m.comboflip);
+        for (Object* o : scoreObjects) Show(o, m.comboflip);
+        if (m.bonus && bonusName) {
+            const bool race = m.flip || m.comboflip || m.highest || m.jump || m.motion || m.collect;
+            bonusName->text = race ? timedRoundText : bonusRoundText;
+        }
     } else {
-        for (Object* o : scoreObjects) Switch(o, false);
+        for (Object* o : scoreObjects) Show(o, false);
     }
     Layout();
 }

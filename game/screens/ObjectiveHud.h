@@ -4,10 +4,12 @@
 // photo-spot and height cards say how much of the goal is done ("2 / 5"; the height card the
 // best height of this play against the goal, in the tenths the gauge uses); the bounce count
 // stops at its goal; and the run's flip total shows only on combo levels, where the card counts
-// the flips of one hold (elsewhere the flip card already counts them all).
+// the flips of one hold (elsewhere the flip card already counts them all). The countdown card
+// says whether the round is only to be lasted or a goal must be met before it ends.
 //
 // Runs after every frame's updates, once the level has written its own texts for the frame.
 // Main thread only.
+#include <string>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -26,6 +28,9 @@ class ObjectiveHud : public Behaviour {
     Text* motionCount = nullptr;
     Text* heightCount = nullptr;
     std::vector<Object*> scoreObjects;  // the flip total, shown on combo levels only
+    Text* bonusName = nullptr;          // the countdown card's title: a plain round or a race
+    std::string bonusRoundText = "BONUS ROUND";
+    std::string timedRoundText = "BEAT THE CLOCK";
 
     void OnAfterFrame() override;
 

@@ -7,6 +7,7 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/report_sections.h"
+#include "platform/core/show.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
@@ -25,8 +26,6 @@ PauseMenu* g_shown = nullptr;  // the pause screen of the scene now loaded, for 
     });
     return true;
 }();
-
-bool Showing(const Object* o) { return o && o->ActiveInHierarchy(); }
 }  // namespace
 
 SS_REGISTER(PauseMenu, Behaviour) {
@@ -86,9 +85,15 @@ void PauseMenu::Menu() {
 }
 
 // A pause outlives nothing: once play is off screen the overlay goes and the time scale is left
-// to whoever took over (the win, the death slow-down or a shop).
+// to whoever took over (the win, the death slow-down or a shop). While it stays, the game stays
+// stopped, whatever else wrote the time scale this frame (the tutorial's slow motion does).
 void PauseMenu::OnAfterFrame() {
-    if (Paused() && !Showing(gamePanel)) overlay->SetActive(false);
+    if (!Paused()) return;
+    if (!Showing(gamePanel)) {
+        overlay->SetActive(false);
+        return;
+    }
+    Time::SetTimeScale(0);
 }
 
 }  // namespace ss

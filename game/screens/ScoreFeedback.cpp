@@ -18,6 +18,7 @@
 #include "platform/core/report_sections.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/math/mathf.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/scene/camera_component.h"
 #include "platform/ui/rect_transform.h"
@@ -47,8 +48,6 @@ const ScoreFeedback* g_feedback = nullptr;  // for the report
     });
     return true;
 }();
-
-int Whole(float v) { return std::isfinite(v) ? static_cast<int>(std::trunc(std::clamp(v, -1e9f, 1e9f))) : 0; }
 
 bool Landing(Status s) {
     return s == Status::coll_foot || s == Status::coll_back || s == Status::coll_face ||
@@ -125,8 +124,8 @@ void ScoreFeedback::Rebase(RagdollController* figure, const Level* level) {
     figure_ = figure;
     level_ = level;
     GameManager* gm = GameManager::_instance;
-    score_ = gm ? Whole(gm->Score) : 0;
-    combo_ = gm ? Whole(gm->ScoreCombo) : 0;
+    score_ = gm ? Truncated(gm->Score) : 0;
+    combo_ = gm ? Truncated(gm->ScoreCombo) : 0;
     flipsAtLanding_ = score_;
     collect_ = level ? level->m_system.collectCountRt : 0;
     boss_ = level ? level->m_system.bossCountRt : 0;
@@ -145,7 +144,7 @@ void ScoreFeedback::Watch(RagdollController* figure, const Level* level) {
     const Vec3 hips = figure->m_Hips->Position();
 
     // Flips: each one paid its coins the moment it was counted.
-    const int score = gm ? Whole(gm->Score) : score_;
+    const int score = gm ? Truncated(gm->Score) : score_;
     if (score > score_) {
         for (int i = score_; i < score; ++i) PopupAt(hips + Vec3{0, kOverHead, 0}, flipText, flipColor);
         Play(coinClip);
@@ -154,7 +153,7 @@ void ScoreFeedback::Watch(RagdollController* figure, const Level* level) {
     score_ = score;
 
     // Combo steps: the flips of the hold so far.
-    const int combo = gm ? Whole(gm->ScoreCombo) : combo_;
+    const int combo = gm ? Truncated(gm->ScoreCombo) : combo_;
     if (combo > combo_ && combo >= 2) {
         const size_t step = static_cast<size_t>(combo - 2);
         Callout(step < comboCallouts.size() ? comboCallouts[step] : std::to_string(combo) + comboMore,
@@ -210,7 +209,7 @@ void ScoreFeedback::Watch(RagdollController* figure, const Level* level) {
 
         // The last seconds of a countdown tick away.
         auto tick = [&](bool on, float seconds, int& last) {
-            const int whole = Whole(seconds);
+            const int whole = Truncated(seconds);
             if (on && last >= 0 && whole < last && whole >= 0 && whole < countdownTicks) Play(tickClip);
             last = whole;
         };

@@ -44,8 +44,6 @@ constexpr const char* kFree = "FREE";
 constexpr const char* kUnlocked = "Unlocked";
 constexpr int kMultiUnlockLevel = 8;  // opponent mode from stored level 9 on
 
-bool Showing(const Object* o) { return o && o->ActiveInHierarchy(); }
-bool Showing(const Component* c) { return c && c->GetObject().ActiveInHierarchy(); }
 void Write(Text* t, std::string s) {
     if (t) t->text = std::move(s);
 }

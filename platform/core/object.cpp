@@ -28,6 +28,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     if (old) old->children_.erase(std::find(old->children_.begin(), old->children_.end(), this));
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
+    transform_.Invalidate();
     if (worldPositionStays) {
         transform_.SetPosition(pos);
         transform_.SetRotation(rot);

@@ -16,5 +16,8 @@ inline void Show(Component* c, bool on) {
 inline void Show(const std::vector<Object*>& objects, bool on) {
     for (Object* o : objects) Show(o, on);
 }
+// Whether a player could see it: set and active in the hierarchy.
+inline bool Showing(const Object* o) { return o && o->ActiveInHierarchy(); }
+inline bool Showing(const Component* c) { return c && c->GetObject().ActiveInHierarchy(); }
 
 }  // namespace ss

@@ -9,36 +9,63 @@ Transform* Transform::Parent() const {
     return p ? &p->GetTransform() : nullptr;
 }
 
+void Transform::Invalidate() {
+    if (stale_) return;
+    stale_ = true;
+    for (Object* child : owner_->Children()) child->GetTransform().Invalidate();
+}
+
+void Transform::Changed() {
+    ++version_;
+    Invalidate();
+}
+
 void Transform::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
-    ++version_;
+    Changed();
 }
 void Transform::SetLocalRotation(Quat q) {
     localRotation_ = q.Normalized();
-    ++version_;
+    Changed();
 }
 void Transform::SetLocalScale(Vec3 s) {
     localScale_ = s;
-    ++version_;
+    Changed();
+}
+
+void Transform::Refresh() const {
+    if (!stale_) return;
+    if (const Transform* p = Parent()) {
+        p->Refresh();
+        worldPosition_ = p->worldPosition_ + p->worldRotation_ * Scale(p->worldScale_, localPosition_);
+        worldRotation_ = p->worldRotation_ * localRotation_;
+        worldScale_ = Scale(p->worldScale_, localScale_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    stale_ = false;
 }
 
 Vec3 Transform::Position() const {
-    const Transform* p = Parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
+    Refresh();
+    return worldPosition_;
 }
 
 Quat Transform::Rotation() const {
-    const Transform* p = Parent();
-    return p ? p->Rotation() * localRotation_ : localRotation_;
+    Refresh();
+    return worldRotation_;
 }
 
 Vec3 Transform::LossyScale() const {
-    const Transform* p = Parent();
-    return p ? Scale(p->LossyScale(), localScale_) : localScale_;
+    Refresh();
+    return worldScale_;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    return Position() + Rotation() * Scale(LossyScale(), local);
+    Refresh();
+    return worldPosition_ + worldRotation_ * Scale(worldScale_, local);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {

@@ -1,7 +1,8 @@
 #pragma once
 // Position, rotation and scale of an object, local to its parent. World values are derived
-// from the parent chain on every read; writes bump Version() so physics can tell a transform
-// that code moved from one it moved itself.
+// from the parent chain and kept until a write to this transform or to one of its parents (or
+// a change of parent) drops them for the whole subtree; writes bump Version() so physics can
+// tell a transform that code moved from one it moved itself.
 #include <cstdint>
 
 #include "platform/math/quat.h"
@@ -55,12 +56,25 @@ class Transform {
     // Increases on every write to this transform (not on writes to its parents).
     uint64_t Version() const { return version_; }
 
+    // Drops the cached world values of this transform and everything below it. Writes call it;
+    // so does a change of parent.
+    void Invalidate();
+
  private:
+    void Changed();
+    // Brings the cached world values up to date, parents first.
+    void Refresh() const;
+
     Object* owner_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
     uint64_t version_ = 0;
+    // A stale transform's whole subtree is stale too: refreshing one refreshes its parents first.
+    mutable bool stale_ = true;
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
+    mutable Vec3 worldScale_ = Vec3::One();
 };
 
 }  // namespace ss

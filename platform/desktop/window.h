@@ -23,7 +23,10 @@ struct WindowOptions {
     bool vsync = true;
     bool hidden = false;  // no window on screen, still a real framebuffer (tests, benchmarks)
     bool resizable = true;
-    int msaaSamples = 4;  // 0 for none; falls back to none if the driver refuses
+    // Multisampling of the window's own framebuffer; falls back to none if the driver refuses.
+    // The game leaves it at 0: its renderer smooths the scene's edges offscreen, the way the
+    // GL can afford (see RenderSystem).
+    int msaaSamples = 0;
 };
 
 class Window {

@@ -1,9 +1,13 @@
 #include "platform/render/render_system.h"
 
+#include <string>
+
+#include "platform/core/settings.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/render/gl/gl.h"
 #include "platform/render/scene/camera_component.h"
 
 namespace ss {
@@ -17,8 +21,19 @@ RenderSystem::~RenderSystem() {
 
 bool RenderSystem::Init() {
     ready_ = renderer_.Init() && painter_.Init();
-    if (!ready_) Log::Warn("RenderSystem: the renderer is unavailable, nothing will be drawn");
-    return ready_;
+    if (!ready_) {
+        Log::Warn("RenderSystem: the renderer is unavailable, nothing will be drawn");
+        return false;
+    }
+    target_.Init();  // without it the scene goes straight to the screen
+    const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    antialiasing_ = AntialiasingFor(glRenderer ? glRenderer : "");
+    const std::string wanted = Settings::GetString("render.antialiasing", "auto");
+    if (wanted != "auto" && !ParseAntialiasing(wanted, antialiasing_))
+        Log::Warn("RenderSystem: render.antialiasing '", wanted, "' is not auto, none, fxaa or msaa; using ",
+                  AntialiasingName(antialiasing_));
+    renderScale_ = Settings::GetFloat("render.scale", 1.0f);
+    return true;
 }
 
 void RenderSystem::SetViewport(int width, int height) {
@@ -52,7 +67,9 @@ void RenderSystem::Prepare(float alpha) {
 
 void RenderSystem::Submit() {
     if (!prepared_) return;
-    renderer_.Render(frame_, width_, height_);
+    target_.Begin(width_, height_, antialiasing_, renderScale_);
+    renderer_.Render(frame_, target_.Width(), target_.Height());
+    target_.Resolve();
     painter_.End();
     prepared_ = false;
 }

@@ -11,12 +11,17 @@
 //
 // The 3D scene fills the whole viewport (the cameras' aspect fit keeps the framing); the UI
 // canvas is letterboxed inside it. A change of the viewport's shape refits every camera's field
-// of view. Main thread only.
+// of view. The scene's edges are smoothed as the GL can afford (see Antialiasing, SceneTarget):
+// multisampling on a GPU, none on a software renderer, unless the settings say otherwise
+// ("render.antialiasing": "auto", "none", "fxaa" or "msaa"); "render.scale" (0.25 to 1, default
+// 1) draws the scene at a fraction of the viewport's resolution. Main thread only.
 #include <memory>
 
 #include "platform/core/engine_system.h"
+#include "platform/render/gl/antialiasing.h"
 #include "platform/render/gl/mesh_library.h"
 #include "platform/render/gl/renderer3d.h"
+#include "platform/render/gl/scene_target.h"
 #include "platform/render/render_frame.h"
 #include "platform/render/render_stats.h"
 #include "platform/render/scene/scene_frame_builder.h"
@@ -59,8 +64,15 @@ class RenderSystem : public EngineSystem {
 
     FrameOverlay& Overlay() { return overlay_; }
 
+    // What Init chose from the settings and the GL; tests and tools may override it.
+    void SetAntialiasing(Antialiasing mode) { antialiasing_ = mode; }
+    void SetRenderScale(float scale) { renderScale_ = scale; }
+    // What the last Submit drew with (a mode the GL cannot do falls back).
+    Antialiasing AntialiasingInUse() const { return target_.Mode(); }
+
  private:
     Renderer3D renderer_;
+    SceneTarget target_;
     UiPainter painter_;
     MeshLibrary meshes_;
     SceneFrameBuilder builder_;
@@ -69,6 +81,8 @@ class RenderSystem : public EngineSystem {
     RenderFrame frame_;
     int width_ = 0, height_ = 0;
     int uiGraphics_ = 0;
+    Antialiasing antialiasing_ = Antialiasing::None;
+    float renderScale_ = 1.0f;
     bool ready_ = false;
     bool prepared_ = false;
 };

@@ -27,6 +27,13 @@ std::optional<DbTarget> ParseDbTarget(const std::string& text, std::string* why)
     return std::nullopt;
 }
 
+std::optional<DbTarget> ChooseDbTarget(const std::string& db, const std::string& dataDir,
+                                       const std::string& fileName, std::string* why) {
+    if (!db.empty()) return ParseDbTarget(db, why);
+    const std::string dir = dataDir.empty() ? "." : dataDir;
+    return DbTarget{DbTarget::Kind::Sqlite, dir.back() == '/' ? dir + fileName : dir + "/" + fileName};
+}
+
 std::string RedactDbUrl(const std::string& url) {
     std::string out = url;
     // postgresql://user:password@host/...: the password sits between the first ':' after the

@@ -23,6 +23,11 @@ inline constexpr const char* kDbEnvironment = "SOMERSAULT_DB";
 // with the reason.
 std::optional<DbTarget> ParseDbTarget(const std::string& text, std::string* why);
 
+// Where the server's options point: --db (or SOMERSAULT_DB, see ServerOptions), else the SQLite
+// file `fileName` in the data directory.
+std::optional<DbTarget> ChooseDbTarget(const std::string& db, const std::string& dataDir,
+                                       const std::string& fileName, std::string* why);
+
 // A PostgreSQL URL with its password (user:password@ or password=…) hidden.
 std::string RedactDbUrl(const std::string& url);
 

@@ -13,19 +13,24 @@ int HexValue(char c) {
 bool Decode(std::string_view in, std::string& out) {
     out.clear();
     out.reserve(in.size());
-    for (size_t i = 0; i < in.size(); ++i) {
-        const char c = in[i];
-        if (c == '+') {
+    size_t i = 0;
+    while (i < in.size()) {
+        // Plain characters go over in runs; only '+' and escapes need a look.
+        const size_t special = in.find_first_of("+%", i);
+        const size_t end = special == std::string_view::npos ? in.size() : special;
+        out.append(in.data() + i, end - i);
+        i = end;
+        if (i >= in.size()) break;
+        if (in[i] == '+') {
             out += ' ';
-        } else if (c == '%') {
-            if (i + 2 >= in.size()) return false;
-            const int hi = HexValue(in[i + 1]), lo = HexValue(in[i + 2]);
-            if (hi < 0 || lo < 0) return false;
-            out += static_cast<char>(hi * 16 + lo);
-            i += 2;
-        } else {
-            out += c;
+            ++i;
+            continue;
         }
+        if (i + 2 >= in.size()) return false;
+        const int hi = HexValue(in[i + 1]), lo = HexValue(in[i + 2]);
+        if (hi < 0 || lo < 0) return false;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 3;
     }
     return true;
 }

@@ -37,10 +37,24 @@ HttpApp::HttpApp(std::string program, const ServerOptions& options)
     if (threads > 0) server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     maxBodyBytes_ = static_cast<size_t>(std::max(0, options.Int("maxBodyBytes", kDefaultMaxBodyBytes)));
     server_.set_payload_max_length(maxBodyBytes_);
+    // Small answers go out at once; otherwise a kept-alive client waits on delayed acknowledgements.
+    server_.set_tcp_nodelay(true);
     server_.set_read_timeout(options.Int("readTimeoutSeconds", kDefaultIoSeconds));
     server_.set_write_timeout(options.Int("writeTimeoutSeconds", kDefaultIoSeconds));
-    server_.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    // An answer goes out as headers and body in two writes; without this the body of every answer
+    // on a kept-alive connection waits for the client's delayed ACK (about 40 ms on Linux).
+    server_.set_tcp_nodelay(true);
+    std::vector<std::string> proxies;
+    if (auto it = options.settings.find("trustedProxies"); it != options.settings.end() && it->is_array())
+        for (const auto& p : *it)
+            if (p.is_string()) proxies.push_back(p.get<std::string>());
+    clients_ = ClientAddress(std::move(proxies));
+    server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
         t_requestStart = Clock::now();
+        // Behind our reverse proxy the peer is the proxy: from here on (limits, the log) the
+        // request's address is the player's. The request object is the library's own, not const.
+        auto& mutableRequest = const_cast<httplib::Request&>(req);
+        mutableRequest.remote_addr = clients_.Of(req.remote_addr, req.get_header_value("X-Forwarded-For"));
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server_.set_logger([this](const httplib::Request& req, const httplib::Response& res) { Log(req, res); });

@@ -3,7 +3,9 @@
 // and GET /readyz (its storage answers and it is not shutting down), one access-log line per
 // request on stderr (time, client address, method, path, status, body bytes, milliseconds; never
 // a query string or a body), limits on request size and time, and a clean stop: SIGTERM or
-// SIGINT stops accepting, lets the requests in flight finish and Run() returns 0.
+// SIGINT stops accepting, lets the requests in flight finish and Run() returns 0. Behind a reverse
+// proxy listed in the setting "trustedProxies", a request's remote_addr is the client's address
+// from X-Forwarded-For (see ClientAddress).
 //
 // Handlers run on the server's worker threads; whatever they share must be thread-safe.
 #include <httplib.h>
@@ -14,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "servers/common/client_address.h"
 #include "servers/common/server_options.h"
 
 namespace ss::server {
@@ -53,6 +56,7 @@ class HttpApp {
     std::string program_;
     ServerOptions options_;
     httplib::Server server_;
+    ClientAddress clients_{{}};
     std::function<bool()> ready_;
     std::FILE* accessLog_ = stderr;
     int port_ = 0;

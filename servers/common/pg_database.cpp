@@ -8,6 +8,13 @@
 
 namespace ss::server {
 
+PgDatabase::Settings PgDatabase::Settings::From(const ServerOptions& options) {
+    Settings s;
+    s.poolSize = std::max(1, options.Int("dbPoolSize", s.poolSize));
+    s.startWaitSeconds = std::max(0, options.Int("dbStartWaitSeconds", s.startWaitSeconds));
+    return s;
+}
+
 bool PgDatabase::Open(const std::string& url, const Settings& settings, const std::string& component,
                       std::span<const PgMigration> migrations, std::string& error) {
     const auto giveUp =

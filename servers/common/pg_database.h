@@ -13,6 +13,7 @@
 #include "servers/common/pg_health.h"
 #include "servers/common/pg_migrations.h"
 #include "servers/common/pg_pool.h"
+#include "servers/common/server_options.h"
 
 namespace ss::server {
 
@@ -21,6 +22,9 @@ class PgDatabase {
     struct Settings {
         int poolSize = 8;
         int startWaitSeconds = 30;
+
+        // From the server's settings: "dbPoolSize" and "dbStartWaitSeconds".
+        static Settings From(const ServerOptions& options);
     };
 
     // False with the reason: unreachable for the whole wait, a schema newer than this build,

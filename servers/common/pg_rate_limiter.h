@@ -17,16 +17,17 @@
 
 #include "servers/common/pg_migrations.h"
 #include "servers/common/pg_pool.h"
+#include "servers/common/request_limiter.h"
 
 namespace ss::server {
 
-class PgRateLimiter {
+class PgRateLimiter : public RequestLimiter {
  public:
     // `scope` keeps apart the limits of one database's different users ("recording.upload").
     PgRateLimiter(PgPool& pool, std::string scope, double perMinute, double burst);
 
     // Takes one token for the address; false when its bucket is empty.
-    bool Allow(const std::string& address);
+    bool Allow(const std::string& address) override;
 
     // The table the limiter needs: apply under the component "rate_limits" at start.
     static std::span<const PgMigration> Migrations();

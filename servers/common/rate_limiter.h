@@ -6,9 +6,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "servers/common/request_limiter.h"
+
 namespace ss::server {
 
-class RateLimiter {
+class RateLimiter : public RequestLimiter {
  public:
     using Clock = std::chrono::steady_clock;
 
@@ -16,7 +18,8 @@ class RateLimiter {
     RateLimiter(double perMinute, double burst) : perSecond_(perMinute / 60.0), burst_(burst) {}
 
     // Takes one token for the address; false when its bucket is empty.
-    bool Allow(const std::string& address, Clock::time_point now = Clock::now());
+    bool Allow(const std::string& address) override { return Allow(address, Clock::now()); }
+    bool Allow(const std::string& address, Clock::time_point now);
     size_t Tracked() const;
 
  private:

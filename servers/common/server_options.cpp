@@ -1,6 +1,9 @@
 #include "servers/common/server_options.h"
 
+#include <cstdlib>
 #include <fstream>
+
+#include "servers/common/db_target.h"
 
 namespace ss::server {
 
@@ -50,12 +53,24 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, char** argv, int def
             return std::nullopt;
         }
     }
-    if (o.dataDir.empty() && o.db.empty()) o.dataDir = ".";
+    if (!o.dataDir.empty() && !o.db.empty()) {
+        error = "--data and --db name two places for the data; give one";
+        return std::nullopt;
+    }
+    if (o.dataDir.empty() && o.db.empty()) {
+        const char* env = std::getenv(kDbEnvironment);
+        if (env && *env)
+            o.db = env;
+        else
+            o.dataDir = ".";
+    }
     return o;
 }
 
 std::string ServerOptions::Usage(const std::string& program) {
-    return "usage: " + program + " [--listen HOST:PORT] [--data DIR | --db URL] [--config FILE] [--quiet]\n";
+    return "usage: " + program +
+           " [--listen HOST:PORT] [--data DIR | --db sqlite:PATH | --db postgresql://...] [--config FILE]"
+           " [--quiet]\n";
 }
 
 int ServerOptions::Int(const std::string& key, int fallback) const {

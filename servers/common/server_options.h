@@ -2,7 +2,9 @@
 // The command line every server of ours takes:
 //   --listen HOST:PORT   where to listen (default 127.0.0.1 and the server's own port)
 //   --data DIR           the data directory (SQLite database in WAL mode); created if missing
-//   --db URL             a database server instead of --data (postgresql://...)
+//   --db TARGET          instead of --data: sqlite:PATH, or postgresql://... for several
+//                        instances on one database; without either flag, the environment's
+//                        SOMERSAULT_DB, else --data .
 //   --config FILE        the server's settings, a JSON object (limits, sizes, rates)
 //   --quiet              no access log
 // Bad flags: one line of error, the caller exits with status 2.

@@ -1,11 +1,13 @@
 #include "servers/community/admin_command.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "protocol/community_answer.h"
-#include "servers/community/sqlite_community_store.h"
+#include "servers/common/db_target.h"
+#include "servers/community/open_community_store.h"
 
 namespace ss::server {
 
@@ -16,7 +18,7 @@ constexpr size_t kMaxText = 200;
 constexpr size_t kMaxLink = 300;
 
 const char* const kUsage =
-    "usage: somersault-community-server admin [--data DIR] COMMAND\n"
+    "usage: somersault-community-server admin [--data DIR | --db TARGET] COMMAND\n"
     "  weather N | opponents N | startup TEXT VERSION LINK | startup --clear\n"
     "  message PLAYER TEXT [VERSION] | contacts [N] | players [N]\n";
 
@@ -37,10 +39,19 @@ bool Link(const std::string& s) {
 
 int AdminCommand::Main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string dataDir = ".";
+    ServerOptions where;
+    // An admin command should say at once that the database is away, not wait for it.
+    where.settings = {{"dbPoolSize", 1}, {"dbStartWaitSeconds", 2}};
     if (args.size() >= 2 && args[0] == "--data") {
-        dataDir = args[1];
+        where.dataDir = args[1];
         args.erase(args.begin(), args.begin() + 2);
+    } else if (args.size() >= 2 && args[0] == "--db") {
+        where.db = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    } else if (const char* env = std::getenv(kDbEnvironment); env && *env) {
+        where.db = env;
+    } else {
+        where.dataDir = ".";
     }
     auto usage = [&](const std::string& why) {
         std::fprintf(err, "somersault-community-server admin: %s\n%s", why.c_str(), kUsage);
@@ -75,12 +86,13 @@ int AdminCommand::Main(int argc, char** argv, std::FILE* out, std::FILE* err) {
                                             "message", "contacts",  "players"};
     if (std::find(known.begin(), known.end(), cmd) == known.end()) return usage("unknown command " + cmd);
 
-    SqliteCommunityStore store;
     std::string error;
-    if (!store.Open(dataDir, error)) {
+    const std::unique_ptr<CommunityStore> opened = OpenCommunityStore(where, error);
+    if (!opened) {
         std::fprintf(err, "somersault-community-server admin: %s\n", error.c_str());
         return 1;
     }
+    CommunityStore& store = *opened;
     auto failed = [&](const std::string& what) {
         std::fprintf(err, "somersault-community-server admin: %s\n", what.c_str());
         return 1;

@@ -60,9 +60,14 @@ Answer ActionAnswer(CommunityStore::Action a, int64_t otherId) {
 }  // namespace
 
 CommunityService::CommunityService(CommunityStore& store, CommunityLimits limits)
-    : store_(store), limits_(std::move(limits)), limiter_(limits_.ratePerMinute, limits_.rateBurst) {}
+    : store_(store),
+      limits_(std::move(limits)),
+      limiter_(store.Limiter("community.request", limits_.ratePerMinute, limits_.rateBurst)) {}
 
 void CommunityService::Install(httplib::Server& server) {
+    // Answers are a few bytes written in two pieces (head, body): without this, Nagle's algorithm
+    // holds the second piece for the client's delayed acknowledgement, some 40 ms a request.
+    server.set_tcp_nodelay(true);
     const char* paths[] = {kMyId,    kAdminMessage, kAdminClose, kSearch,  kReceived,  kFriends,
                            kSent,    kLatest,       kNames,      kStartup, kOpponents, kWeather,
                            kContact, kAdd,          kAccept,     kReject};
@@ -87,7 +92,7 @@ void CommunityService::Install(httplib::Server& server) {
 
 Answer CommunityService::Handle(const std::string& path, const FormFields& query, const FormFields& form,
                                 const std::string& secret, const std::string& address) {
-    if (!limiter_.Allow(address)) return {429, "Too many requests; wait a moment"};
+    if (!limiter_->Allow(address)) return {429, "Too many requests; wait a moment"};
     return Dispatch(path, query, form, secret);
 }
 

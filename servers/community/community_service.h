@@ -9,9 +9,10 @@
 // Public: the latest players, the search, names for ids, the start-up message, the weather and
 // the opponent switch. Names travel inside answers, so a name with a comma or a control
 // character is refused when the account is made. Thread-safe; handlers run on worker threads.
+#include <memory>
 #include <string>
 
-#include "servers/common/rate_limiter.h"
+#include "servers/common/request_limiter.h"
 #include "servers/community/community_limits.h"
 #include "servers/community/community_store.h"
 #include "servers/community/form_fields.h"
@@ -65,7 +66,7 @@ class CommunityService {
 
     CommunityStore& store_;
     CommunityLimits limits_;
-    RateLimiter limiter_;
+    std::unique_ptr<RequestLimiter> limiter_;
 };
 
 }  // namespace ss::server

@@ -5,9 +5,12 @@
 // One small interface, so the storage behind it can change without the handlers noticing.
 // Implementations are thread-safe: handlers call them from the server's worker threads.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "servers/common/request_limiter.h"
 
 namespace ss::server {
 
@@ -41,6 +44,10 @@ class CommunityStore {
     virtual ~CommunityStore() = default;
 
     virtual bool Ready() = 0;
+    // The per-address request limit that fits this storage: one budget for all instances on a
+    // shared database.
+    virtual std::unique_ptr<RequestLimiter> Limiter(const std::string& scope, double perMinute,
+                                                    double burst) = 0;
 
     // ---- accounts ----
     enum class Claim { Created, Matched, Taken, Failed };

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "servers/common/rate_limiter.h"
 #include "servers/community/secret_hash.h"
 
 namespace ss::server {
@@ -154,13 +155,24 @@ class Transaction {
 
 SqliteCommunityStore::SqliteCommunityStore() = default;
 SqliteCommunityStore::~SqliteCommunityStore() {
-    st_.reset();  // statements go before the connection
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopSignal_.notify_all();
+    if (checkpointThread_.joinable()) checkpointThread_.join();
+    st_.reset();  // statements go before their connection
+    for (auto& r : readers_) r->st.reset();
 }
 
 bool SqliteCommunityStore::Open(const std::string& dataDir, std::string& error) {
     std::string dir = dataDir.empty() ? "." : dataDir;
     if (dir.back() != '/') dir += '/';
-    if (!db_.Open(dir + kFileName, error)) return false;
+    return OpenFile(dir + kFileName, error);
+}
+
+bool SqliteCommunityStore::OpenFile(const std::string& path, std::string& error) {
+    if (!db_.Open(path, error)) return false;
     if (!db_.Exec(kSchema, &error)) return false;
     st_ = std::make_unique<Statements>(db_);
     if (!st_->AllValid()) {
@@ -168,7 +180,55 @@ bool SqliteCommunityStore::Open(const std::string& dataDir, std::string& error) 
         st_.reset();
         return false;
     }
+    // The writer never checkpoints itself: that would flush to disk inside a request.
+    if (!db_.Exec("PRAGMA wal_autocheckpoint=0", &error)) return false;
+    if (!checkpointer_.Open(path, error)) return false;
+    checkpointThread_ = std::thread([this] { Checkpoints(); });
+    // Readers of their own: WAL lets them read side by side while the writer writes.
+    for (int i = 0; i < kReaders; ++i) {
+        auto r = std::make_unique<Connection>();
+        if (!r->db.Open(path, error)) return false;
+        r->st = std::make_unique<Statements>(r->db);
+        if (!r->st->AllValid()) {
+            error = "cannot prepare the community statements: " + r->db.LastError();
+            return false;
+        }
+        free_.push_back(r.get());
+        readers_.push_back(std::move(r));
+    }
     return true;
+}
+
+void SqliteCommunityStore::Checkpoints() {
+    std::unique_lock lock(stopMutex_);
+    while (!stopSignal_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) {
+        lock.unlock();
+        // Passive: copies what it can without waiting for the writer or the readers.
+        checkpointer_.Exec("PRAGMA wal_checkpoint(PASSIVE)");
+        lock.lock();
+    }
+    checkpointer_.Exec("PRAGMA wal_checkpoint(PASSIVE)");
+}
+
+SqliteCommunityStore::Reader::Reader(SqliteCommunityStore& store) : store_(store) {
+    std::unique_lock lock(store_.poolMutex_);
+    store_.poolFree_.wait(lock, [&] { return !store_.free_.empty(); });
+    connection_ = store_.free_.back();
+    store_.free_.pop_back();
+}
+
+SqliteCommunityStore::Reader::~Reader() {
+    {
+        std::lock_guard lock(store_.poolMutex_);
+        store_.free_.push_back(connection_);
+    }
+    store_.poolFree_.notify_one();
+}
+
+// One instance on one file: its own memory is the whole truth.
+std::unique_ptr<RequestLimiter> SqliteCommunityStore::Limiter(const std::string&, double perMinute,
+                                                              double burst) {
+    return std::make_unique<RateLimiter>(perMinute, burst);
 }
 
 bool SqliteCommunityStore::Ready() {
@@ -193,8 +253,8 @@ std::vector<Player> SqliteCommunityStore::Players(SqliteStatement& s) {
     return out;
 }
 
-std::optional<Player> SqliteCommunityStore::ByNameLocked(const std::string& name) {
-    SqliteStatement& s = st_->playerByName;
+std::optional<Player> SqliteCommunityStore::ByNameIn(Statements& st, const std::string& name) {
+    SqliteStatement& s = st.playerByName;
     s.Reset();
     s.Bind(1, name);
     std::optional<Player> p;
@@ -220,25 +280,37 @@ CommunityStore::Claim SqliteCommunityStore::ClaimName(const std::string& name, c
     add.Reset();
     add.Bind(1, name).Bind(2, secretHash).Bind(3, Now());
     if (!Run(add)) return Claim::Failed;
-    const std::optional<Player> made = ByNameLocked(name);
+    const std::optional<Player> made = ByNameIn(*st_, name);
     if (!made) return Claim::Failed;
     id = made->id;
     return Claim::Created;
 }
 
 bool SqliteCommunityStore::Owns(int64_t id, const std::string& secretHash) {
-    auto lock = db_.Lock();
-    SqliteStatement& s = st_->playerById;
+    {
+        std::shared_lock lock(ownersMutex_);
+        if (auto it = owners_.find(id); it != owners_.end()) return SecretHash::Same(it->second, secretHash);
+    }
+    Reader reader(*this);
+    Statements& st = reader.Get();
+    SqliteStatement& s = st.playerById;
     s.Reset();
     s.Bind(1, id);
-    const bool mine = s.Step() && SecretHash::Same(s.Text(2), secretHash);
+    std::string stored;
+    if (s.Step()) stored = s.Text(2);
     s.Reset();
-    return mine;
+    if (stored.empty()) return false;
+    {
+        std::unique_lock lock(ownersMutex_);
+        owners_[id] = stored;
+    }
+    return SecretHash::Same(stored, secretHash);
 }
 
 std::optional<Player> SqliteCommunityStore::ById(int64_t id) {
-    auto lock = db_.Lock();
-    SqliteStatement& s = st_->playerById;
+    Reader reader(*this);
+    Statements& st = reader.Get();
+    SqliteStatement& s = st.playerById;
     s.Reset();
     s.Bind(1, id);
     std::optional<Player> p;
@@ -248,49 +320,55 @@ std::optional<Player> SqliteCommunityStore::ById(int64_t id) {
 }
 
 std::optional<Player> SqliteCommunityStore::ByName(const std::string& name) {
-    auto lock = db_.Lock();
-    return ByNameLocked(name);
+    Reader reader(*this);
+    Statements& st = reader.Get();
+    return ByNameIn(st, name);
 }
 
 std::vector<Player> SqliteCommunityStore::Friends(int64_t id, int limit) {
-    auto lock = db_.Lock();
-    st_->friends.Reset();
-    st_->friends.Bind(1, id).Bind(2, int64_t{limit});
-    return Players(st_->friends);
+    Reader reader(*this);
+    Statements& st = reader.Get();
+    st.friends.Reset();
+    st.friends.Bind(1, id).Bind(2, int64_t{limit});
+    return Players(st.friends);
 }
 
 std::vector<Player> SqliteCommunityStore::RequestsReceived(int64_t id, int limit) {
-    auto lock = db_.Lock();
-    st_->received.Reset();
-    st_->received.Bind(1, id).Bind(2, int64_t{limit});
-    return Players(st_->received);
+    Reader reader(*this);
+    Statements& st = reader.Get();
+    st.received.Reset();
+    st.received.Bind(1, id).Bind(2, int64_t{limit});
+    return Players(st.received);
 }
 
 std::vector<Player> SqliteCommunityStore::RequestsSent(int64_t id, int limit) {
-    auto lock = db_.Lock();
-    st_->sent.Reset();
-    st_->sent.Bind(1, id).Bind(2, int64_t{limit});
-    return Players(st_->sent);
+    Reader reader(*this);
+    Statements& st = reader.Get();
+    st.sent.Reset();
+    st.sent.Bind(1, id).Bind(2, int64_t{limit});
+    return Players(st.sent);
 }
 
 std::vector<Player> SqliteCommunityStore::Latest(int limit) {
-    auto lock = db_.Lock();
-    st_->latest.Reset();
-    st_->latest.Bind(1, int64_t{limit});
-    return Players(st_->latest);
+    Reader reader(*this);
+    Statements& st = reader.Get();
+    st.latest.Reset();
+    st.latest.Bind(1, int64_t{limit});
+    return Players(st.latest);
 }
 
 std::vector<Player> SqliteCommunityStore::Search(const std::string& word, int limit) {
-    auto lock = db_.Lock();
-    st_->search.Reset();
-    st_->search.Bind(1, ContainsPattern(word)).Bind(2, int64_t{limit});
-    return Players(st_->search);
+    Reader reader(*this);
+    Statements& st = reader.Get();
+    st.search.Reset();
+    st.search.Bind(1, ContainsPattern(word)).Bind(2, int64_t{limit});
+    return Players(st.search);
 }
 
 CommunityStore::Action SqliteCommunityStore::SendRequest(int64_t from, const std::string& to, int maxPending,
                                                          int64_t& otherId) {
     auto lock = db_.Lock();
-    const std::optional<Player> other = ByNameLocked(to);
+    const std::optional<Player> other = ByNameIn(*st_, to);
     if (!other) return Action::NoSuchPlayer;
     otherId = other->id;
     if (other->id == from) return Action::Self;
@@ -331,7 +409,7 @@ CommunityStore::Action SqliteCommunityStore::SendRequest(int64_t from, const std
 CommunityStore::Action SqliteCommunityStore::Accept(int64_t me, const std::string& from, int maxFriends,
                                                     int64_t& otherId) {
     auto lock = db_.Lock();
-    const std::optional<Player> other = ByNameLocked(from);
+    const std::optional<Player> other = ByNameIn(*st_, from);
     if (!other) return Action::NoSuchPlayer;
     otherId = other->id;
     Statements& s = *st_;
@@ -363,7 +441,7 @@ CommunityStore::Action SqliteCommunityStore::Accept(int64_t me, const std::strin
 
 CommunityStore::Action SqliteCommunityStore::Reject(int64_t me, const std::string& from, int64_t& otherId) {
     auto lock = db_.Lock();
-    const std::optional<Player> other = ByNameLocked(from);
+    const std::optional<Player> other = ByNameIn(*st_, from);
     if (!other) return Action::NoSuchPlayer;
     otherId = other->id;
     Statements& s = *st_;
@@ -376,8 +454,9 @@ CommunityStore::Action SqliteCommunityStore::Reject(int64_t me, const std::strin
 }
 
 std::optional<AdminMessage> SqliteCommunityStore::OpenAdminMessage(int64_t id) {
-    auto lock = db_.Lock();
-    SqliteStatement& s = st_->openMessage;
+    Reader reader(*this);
+    Statements& st = reader.Get();
+    SqliteStatement& s = st.openMessage;
     s.Reset();
     s.Bind(1, id);
     std::optional<AdminMessage> m;
@@ -406,8 +485,9 @@ bool SqliteCommunityStore::AddAdminMessage(int64_t id, const std::string& text, 
 }
 
 std::optional<StartupMessage> SqliteCommunityStore::Startup() {
-    auto lock = db_.Lock();
-    SqliteStatement& s = st_->getValue;
+    Reader reader(*this);
+    Statements& st = reader.Get();
+    SqliteStatement& s = st.getValue;
     StartupMessage m;
     const char* keys[] = {"startup_text", "startup_version", "startup_link"};
     for (int i = 0; i < 3; ++i) {
@@ -450,8 +530,9 @@ bool SqliteCommunityStore::SetStartup(const std::optional<StartupMessage>& messa
 }
 
 int SqliteCommunityStore::Value(const std::string& key, int fallback) {
-    auto lock = db_.Lock();
-    SqliteStatement& s = st_->getValue;
+    Reader reader(*this);
+    Statements& st = reader.Get();
+    SqliteStatement& s = st.getValue;
     s.Reset();
     s.Bind(1, key);
     const int v = s.Step() ? static_cast<int>(s.Int(0)) : fallback;
@@ -469,22 +550,51 @@ bool SqliteCommunityStore::SetValue(const std::string& key, int value) {
 
 int64_t SqliteCommunityStore::AddContact(int64_t playerId, const std::string& mail,
                                          const std::string& subject) {
-    auto lock = db_.Lock();
-    SqliteStatement& s = st_->insertContact;
-    s.Reset();
-    s.Bind(1, playerId).Bind(2, mail).Bind(3, subject).Bind(4, Now());
-    const int64_t id = s.Step() ? s.Int(0) : 0;
-    // Step to the end, so the insert is finished before the statement is reset.
-    while (s.Step()) {
+    // Group commit: whoever finds no commit running takes every message waiting, its own among
+    // them, into one transaction; the others wait for theirs. One flush to the log serves many.
+    PendingContact mine{playerId, mail, subject};
+    std::unique_lock queue(contactMutex_);
+    contactQueue_.push_back(&mine);
+    while (!mine.done) {
+        if (committing_) {
+            contactDone_.wait(queue);
+            continue;
+        }
+        committing_ = true;
+        std::vector<PendingContact*> batch;
+        batch.swap(contactQueue_);
+        queue.unlock();
+        {
+            auto lock = db_.Lock();
+            Statements& st = *st_;
+            Transaction tx(st.begin, st.commit, st.rollback);
+            bool ok = tx.Open();
+            for (PendingContact* c : batch) {
+                if (!ok) break;
+                SqliteStatement& s = st.insertContact;
+                s.Reset();
+                s.Bind(1, c->playerId).Bind(2, c->mail).Bind(3, c->subject).Bind(4, Now());
+                c->id = s.Step() ? s.Int(0) : 0;
+                while (s.Step()) {
+                }
+                ok = !s.Failed() && c->id != 0;
+                s.Reset();
+            }
+            if (!ok || !tx.Commit())
+                for (PendingContact* c : batch) c->id = 0;
+        }
+        queue.lock();
+        for (PendingContact* c : batch) c->done = true;
+        committing_ = false;
+        contactDone_.notify_all();
     }
-    const bool ok = !s.Failed();
-    s.Reset();
-    return ok ? id : 0;
+    return mine.id;
 }
 
 std::vector<ContactMessage> SqliteCommunityStore::Contacts(int limit) {
-    auto lock = db_.Lock();
-    SqliteStatement& s = st_->contacts;
+    Reader reader(*this);
+    Statements& st = reader.Get();
+    SqliteStatement& s = st.contacts;
     s.Reset();
     s.Bind(1, int64_t{limit});
     std::vector<ContactMessage> out;

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "servers/common/http_app.h"
+#include "servers/recording/open_recording_store.h"
 #include "servers/recording/recording_service.h"
-#include "servers/recording/sqlite_recording_store.h"
 
 namespace {
 constexpr int kDefaultPort = 8421;
@@ -12,16 +12,12 @@ constexpr int kDefaultPort = 8421;
 
 int main(int argc, char** argv) {
     using namespace ss::server;
-    std::unique_ptr<SqliteRecordingStore> store;
+    std::unique_ptr<RecordingStore> store;
     std::unique_ptr<RecordingService> service;
     return ServeMain(argc, argv, "somersault-recording-server", kDefaultPort,
                      [&](HttpApp& app, const ServerOptions& options, std::string& error) {
-                         if (!options.db.empty()) {
-                             error = "--db: only SQLite storage (--data) is built in";
-                             return false;
-                         }
-                         store = std::make_unique<SqliteRecordingStore>();
-                         if (!store->Open(options.dataDir, error)) return false;
+                         store = OpenRecordingStore(options, error);
+                         if (!store) return false;
                          service = std::make_unique<RecordingService>(*store, options);
                          service->Install(app);
                          return true;

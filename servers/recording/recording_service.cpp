@@ -10,14 +10,16 @@ namespace {
 constexpr int kDefaultServed = 200;
 constexpr double kDefaultUploadsPerMinute = 6;
 constexpr double kDefaultUploadBurst = 3;
+constexpr int kDefaultResultsMaxAgeMs = 1000;
 }  // namespace
 
 RecordingService::RecordingService(RecordingStore& store, const ServerOptions& options)
     : store_(store),
       validator_(UploadLimits::FromOptions(options)),
-      limiter_(options.Number("uploadsPerMinute", kDefaultUploadsPerMinute),
-               options.Number("uploadBurst", kDefaultUploadBurst)),
-      served_(std::max(0, options.Int("servedRecordings", kDefaultServed))) {}
+      limiter_(store.Limiter("recording.upload", options.Number("uploadsPerMinute", kDefaultUploadsPerMinute),
+                             options.Number("uploadBurst", kDefaultUploadBurst))),
+      served_(std::max(0, options.Int("servedRecordings", kDefaultServed))),
+      maxAge_(std::max(0, options.Int("resultsMaxAgeMs", kDefaultResultsMaxAgeMs))) {}
 
 void RecordingService::Install(HttpApp& app) {
     httplib::Server& s = app.Server();
@@ -49,7 +51,7 @@ void RecordingService::Install(HttpApp& app) {
 
 void RecordingService::Upload(const httplib::Request& req, const std::string& body, httplib::Response& res,
                               RecordingKind kind) {
-    if (!limiter_.Allow(req.remote_addr))
+    if (!limiter_->Allow(req.remote_addr))
         return HttpApp::Reject(res, 429, "too many uploads, try again later");
     const std::string type = req.get_header_value("Content-Type");
     if (type.rfind("application/x-www-form-urlencoded", 0) != 0)
@@ -66,14 +68,20 @@ void RecordingService::Upload(const httplib::Request& req, const std::string& bo
 }
 
 std::shared_ptr<const std::string> RecordingService::ResultsJson() {
+    const int64_t version = store_.Version(RecordingKind::Play);
+    const auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(cacheMutex_);
-    if (!stale_.exchange(false) && cache_) return cache_;
+    if (cache_ && version < 0) return cache_;  // the store is away: what we had is still true enough
+    if (cache_ && !stale_ && version == cacheVersion_ && now - cacheBuilt_ < maxAge_) return cache_;
+    stale_ = false;
     std::vector<Recording> recent;
     std::string error;
     if (!store_.Recent(RecordingKind::Play, served_, recent, error)) {
         stale_ = true;
-        return nullptr;
+        return cache_;
     }
+    cacheVersion_ = version;
+    cacheBuilt_ = now;
     nlohmann::json array = nlohmann::json::array();
     for (const Recording& r : recent)
         array.push_back(

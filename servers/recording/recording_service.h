@@ -6,14 +6,20 @@
 //                        four string members "posRot", "PLayerName", "level", "Country"
 // A refused upload answers 400 with a one-line reason, too many from one address 429; neither
 // is stored. Settings (the --config file): "servedRecordings" (200), "uploadsPerMinute" (6),
-// "uploadBurst" (3), and the limits of UploadLimits. Thread-safe.
+// "uploadBurst" (3), "resultsMaxAgeMs" (1000), and the limits of UploadLimits. Thread-safe.
+//
+// Several instances may share one database: the upload limit then lives in the database, and
+// the served file is rebuilt when the store's newest recording changed (an upload through any
+// instance) or after resultsMaxAgeMs at most (an upload whose commit overtook an older one).
+// While the store cannot be read, the last file built is served on.
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "servers/common/http_app.h"
-#include "servers/common/rate_limiter.h"
+#include "servers/common/request_limiter.h"
 #include "servers/recording/recording_store.h"
 #include "servers/recording/upload_validator.h"
 
@@ -24,7 +30,7 @@ class RecordingService {
     RecordingService(RecordingStore& store, const ServerOptions& options);
     void Install(HttpApp& app);
 
-    // The served file; null when the store cannot be read. Rebuilt only after an upload.
+    // The served file; null when the store cannot be read and nothing was built yet.
     std::shared_ptr<const std::string> ResultsJson();
 
  private:
@@ -33,10 +39,13 @@ class RecordingService {
 
     RecordingStore& store_;
     UploadValidator validator_;
-    RateLimiter limiter_;
+    std::unique_ptr<RequestLimiter> limiter_;
     int served_;
+    std::chrono::milliseconds maxAge_;
     std::mutex cacheMutex_;
     std::shared_ptr<const std::string> cache_;
+    int64_t cacheVersion_ = -1;
+    std::chrono::steady_clock::time_point cacheBuilt_{};
     std::atomic<bool> stale_{true};
 };
 

@@ -1,5 +1,7 @@
 #include "servers/recording/sqlite_recording_store.h"
 
+#include "servers/common/rate_limiter.h"
+
 namespace ss::server {
 
 namespace {
@@ -19,13 +21,22 @@ CREATE INDEX IF NOT EXISTS recordings_by_kind ON recordings (kind, id);
 }  // namespace
 
 bool SqliteRecordingStore::Open(const std::string& dataDir, std::string& error) {
-    if (!db_.Open(dataDir + "/" + kFileName, error)) return false;
+    return OpenFile(dataDir + "/" + kFileName, error);
+}
+
+bool SqliteRecordingStore::OpenFile(const std::string& path, std::string& error) {
+    if (!db_.Open(path, error)) return false;
     auto lock = db_.Lock();
     if (!db_.Exec(kSchema, &error)) {
         error = "cannot create the recordings table: " + error;
         return false;
     }
-    return true;
+    insert_ = std::make_unique<SqliteStatement>(
+        db_.Prepare("INSERT INTO recordings (kind, pos_rot, level, player_name, country, samples) VALUES (?, "
+                    "?, ?, ?, ?, ?)"));
+    if (insert_->Valid()) return true;
+    error = "cannot prepare the insert: " + db_.LastError();
+    return false;
 }
 
 bool SqliteRecordingStore::Add(const Recording& r, RecordingKind kind, std::string& error) {
@@ -39,9 +50,10 @@ bool SqliteRecordingStore::Add(const Recording& r, RecordingKind kind, std::stri
         .Bind(4, r.playerName)
         .Bind(5, r.country)
         .Bind(6, static_cast<int64_t>(r.samples));
-    if (s.Run()) return true;
-    error = s.Error();
-    return false;
+    const bool stored = s.Run();
+    if (!stored) error = s.Error();
+    s.Reset();  // lets go of the bound texts
+    return stored;
 }
 
 bool SqliteRecordingStore::Recent(RecordingKind kind, int limit, std::vector<Recording>& out,
@@ -70,6 +82,19 @@ int SqliteRecordingStore::Count(RecordingKind kind) {
 bool SqliteRecordingStore::Ping() {
     auto lock = db_.Lock();
     return db_.IsOpen() && db_.Ping();
+}
+
+int64_t SqliteRecordingStore::Version(RecordingKind kind) {
+    auto lock = db_.Lock();
+    SqliteStatement s = db_.Prepare("SELECT coalesce(max(id), 0) FROM recordings WHERE kind = ?");
+    s.Bind(1, static_cast<int64_t>(kind));
+    return s.Step() ? s.Int(0) : -1;
+}
+
+// One instance on one file: its own memory is the whole truth.
+std::unique_ptr<RequestLimiter> SqliteRecordingStore::Limiter(const std::string&, double perMinute,
+                                                              double burst) {
+    return std::make_unique<RateLimiter>(perMinute, burst);
 }
 
 }  // namespace ss::server

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,14 @@
 #include "platform/log/log.h"
 #include "platform/math/random.h"
 #include "platform/prefs/prefs.h"
+#include "support/loopback_server.h"
 #include "support/run_game.h"
 
 namespace ss {
 namespace {
 
 constexpr int kLevelsPerStage = 5;
-constexpr int kStages = 4;
+constexpr int kStages = 5;
 
 class LevelBotStage : public ::testing::TestWithParam<int> {
  protected:
@@ -30,6 +32,11 @@ class LevelBotStage : public ::testing::TestWithParam<int> {
         Prefs::Use(nullptr);  // a fresh in-memory store
         Settings::Clear();
         Settings::LoadFile(SS_SOURCE_DIR "/content/settings.json");  // as the game starts
+        // No recording server: boss levels race the recordings bundled with the game, whatever
+        // runs on this machine.
+        Settings::Merge(
+            {{"recording",
+              {{"url", "http://127.0.0.1:" + std::to_string(test::LoopbackServer::ClosedPort())}}}});
         Random::Seed(1);
         Log::SetLevel(LogLevel::Error);
     }

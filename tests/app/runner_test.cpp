@@ -106,6 +106,19 @@ TEST_F(Runner, BadSceneStopsWithItsMessage) {
         << r.out;
 }
 
+TEST_F(Runner, TheBotPrintsOnlyItsTableUnlessMoreIsAskedFor) {
+    const std::string bot = "--bot --levels 1 --content " SS_SOURCE_DIR "/content";
+    Result quiet = RunGame(bot);
+    ASSERT_EQ(quiet.status, 0) << quiet.out;
+    EXPECT_EQ(0u, quiet.out.find("| level |")) << quiet.out;
+    EXPECT_EQ(std::string::npos, quiet.out.find("[info]")) << quiet.out;
+
+    Result told = RunGame(bot + " --log-level info");
+    ASSERT_EQ(told.status, 0) << told.out;
+    EXPECT_NE(std::string::npos, told.out.find("[info] AdsManager_A is ready.")) << told.out;
+    EXPECT_NE(std::string::npos, told.out.find("| 1 | flip 3 | yes |")) << told.out;
+}
+
 // A name typed as raw bytes: stored as UTF-8, and neither that run's report nor a later one over
 // a store that already holds such bytes stops the game.
 TEST_F(Runner, NamesThatAreNotUtf8AreStoredRepairedAndReportedRepaired) {
@@ -205,19 +218,6 @@ TEST_F(Runner, AFaultyStoreCostsOneLogLineAndNeverThePlayersFile) {
             EXPECT_TRUE(ReadAll(file) == before) << "the player's file changed";
         }
     }
-}
-
-TEST_F(Runner, TheBotPrintsOnlyItsTableUnlessMoreIsAskedFor) {
-    const std::string bot = "--bot --levels 1 --content " SS_SOURCE_DIR "/content";
-    Result quiet = RunGame(bot);
-    ASSERT_EQ(quiet.status, 0) << quiet.out;
-    EXPECT_EQ(0u, quiet.out.find("| level |")) << quiet.out;
-    EXPECT_EQ(std::string::npos, quiet.out.find("[info]")) << quiet.out;
-
-    Result told = RunGame(bot + " --log-level info");
-    ASSERT_EQ(told.status, 0) << told.out;
-    EXPECT_NE(std::string::npos, told.out.find("[info] AdsManager_A is ready.")) << told.out;
-    EXPECT_NE(std::string::npos, told.out.find("| 1 | flip 3 | yes |")) << told.out;
 }
 
 }  // namespace

@@ -36,7 +36,7 @@
 namespace ss {
 namespace {
 
-constexpr int kLongFlipLevel = 6;
+constexpr int kLongFlipLevel = 7;
 constexpr int kStarLevel = 3;
 const Vec2 kThumb{540, 1300};
 

@@ -35,7 +35,7 @@ namespace ss {
 namespace {
 
 constexpr int kFlipLevel = 1;      // the first level after the tutorial: flips
-constexpr int kLongFlipLevel = 6;  // ten flips: swipes off the bed cannot win it first
+constexpr int kLongFlipLevel = 7;  // ten flips: swipes off the bed cannot win it first
 constexpr int kCoinsPerFlip = 5;   // every counted flip pays this at once
 constexpr int kLevelsPerStage = 5;
 constexpr float kStageStep = 0.2f;  // one level's share of the final panel's stage bar

@@ -28,6 +28,7 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrefManager.h"
+#include "game/opponents/RemoteAI.h"
 #include "game/screens/UIManager.h"
 #include "platform/core/binding.h"
 #include "platform/core/object.h"
@@ -39,6 +40,7 @@
 #include "platform/log/log.h"
 #include "platform/math/color.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_settings.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/scene/mesh_renderer.h"
@@ -181,10 +183,11 @@ TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
     Load();
     LevelManager* levels = LevelManager::_instance;
     ASSERT_NE(nullptr, levels);
-    ASSERT_EQ(levels->m_Levels.size(), 20u) << "four stages of five";
+    ASSERT_EQ(levels->m_Levels.size(), 25u) << "five stages of five";
     std::map<std::string, int> kinds;
     int twoGoals = 0;
-    for (Object* root : levels->m_Levels) {
+    for (size_t index = 0; index < levels->m_Levels.size(); ++index) {
+        Object* root = levels->m_Levels[index];
         ASSERT_NE(nullptr, root);
         const Level* level = root->GetComponent<Level>();
         ASSERT_NE(nullptr, level) << root->Path();
@@ -216,10 +219,33 @@ TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
         }
         if (m.jump) ++kinds["jump"];
         if (m.highest) ++kinds["highest"];
-        twoGoals += (m.flip + m.comboflip + m.collect + m.motion + m.jump + m.highest + m.bonus) >= 2;
+        const int goals = m.flip + m.comboflip + m.collect + m.motion + m.jump + m.highest;
+        // Two goals at once are a race: a goal and the clock. (Two goals without one would show
+        // a card the single bar ignores.)
+        if (goals + m.bonus >= 2) {
+            ++twoGoals;
+            EXPECT_TRUE(m.bonus && goals == 1) << at << ": two goals without a clock";
+        }
         if (m.bonus) {
             ++kinds["bonus"];
-            EXPECT_NE(nullptr, m.bonusGO) << at;
+            // A plain round shows its scenery; a race shows the objects of its goal instead.
+            if (goals == 0) {
+                EXPECT_NE(nullptr, m.bonusGO) << at;
+            }
+        }
+        // A boss race closes every stage: shared points to take one after another and the
+        // opponent figure among what the level shows.
+        EXPECT_EQ(index % 5 == 4, m.boss) << at;
+        if (m.boss) {
+            ++kinds["boss"];
+            EXPECT_GT(m.bossTime, 0) << at;
+            EXPECT_GE(m.collectGO.size(), 6u) << at;
+            for (Object* p : m.collectGO) {
+                ASSERT_NE(nullptr, p) << at;
+                EXPECT_NE(nullptr, p->GetComponent<point>()) << p->Path();
+            }
+            EXPECT_NE(m.bossGO.end(), std::find(m.bossGO.begin(), m.bossGO.end(), t.world.Find("Opponent")))
+                << at;
         }
         // Everything a level shows lies within the figure's plane, over the trampoline.
         Visit(*root, [&](const Object& o) {
@@ -229,9 +255,49 @@ TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
             EXPECT_LT(std::abs(p.z), 4.0f) << o.Path();
         });
     }
-    for (const char* kind : {"flip", "comboflip", "jump", "highest", "collect", "motion", "bonus"})
+    for (const char* kind : {"flip", "comboflip", "collect", "motion", "bonus", "boss"})
         EXPECT_GE(kinds[kind], 2) << kind;
-    EXPECT_GE(twoGoals, 1) << "a level with two goals";
+    EXPECT_GE(kinds["jump"], 1);
+    EXPECT_GE(twoGoals, 2) << "races against the clock";
+}
+
+// The recorded opponent: a ragdoll of its own on layer 11 that never meets the player's figure,
+// hips placed rather than pushed, and its playback on the boss card, off until a boss level,
+// with the name in a holder of its own (hiding it must not hide the card).
+TEST_F(ContentScene, TheOpponentIsARagdollOfItsOwnOnLayerEleven) {
+    Load();
+    Object* opponent = t.world.Find("Opponent");
+    ASSERT_NE(nullptr, opponent);
+    EXPECT_FALSE(opponent->ActiveSelf()) << "shown by the boss levels only";
+    const RagdollController* rc = opponent->GetComponent<RagdollController>();
+    ASSERT_NE(nullptr, rc);
+    EXPECT_TRUE(rc->isAI);
+    ASSERT_NE(nullptr, rc->m_Hips);
+    EXPECT_TRUE(rc->m_Hips->isKinematic);
+    int parts = 0;
+    Visit(rc->m_Hips->GetObject(), [&](const Object& o) {
+        if (!o.GetComponent<Collider>()) return;
+        ++parts;
+        EXPECT_EQ(11, o.Layer()) << o.Path();
+    });
+    EXPECT_GE(parts, 11);
+    const PhysicsSettings* physics = t.world.FindComponent<PhysicsSettings>(true);
+    ASSERT_NE(nullptr, physics);
+    bool apart = false;
+    for (const LayerPair& p : physics->ignoredLayerPairs)
+        apart = apart || (p.a == 8 && p.b == 11) || (p.a == 11 && p.b == 8);
+    EXPECT_TRUE(apart) << "the two figures pass through each other";
+
+    UIManager* ui = UIManager::_instance;
+    ASSERT_NE(nullptr, ui);
+    ASSERT_GE(ui->panels.size(), 6u);
+    const RemoteAI* ai = ui->panels[5]->GetComponent<RemoteAI>();
+    ASSERT_NE(nullptr, ai);
+    EXPECT_FALSE(ai->Enabled());
+    EXPECT_EQ(rc, ai->testRagdoll);
+    ASSERT_NE(nullptr, ui->EnemyName);
+    EXPECT_NE(ui->panels[5], &ui->EnemyName->GetTransform().Parent()->GetObject());
+    EXPECT_TRUE(std::filesystem::exists(SS_SOURCE_DIR "/content/" + ai->fallbackFile));
 }
 
 TEST_F(ContentScene, RosterFiguresAreDistinctRagdollsOnThePlayerLayer) {
@@ -365,6 +431,11 @@ TEST_F(ContentScene, PlayStartsTheTutorialOnTheTrampolineAndEveryEndScreenCanBeU
     for (const char* path : {"Canvas/FinalPanel/Card/X5", "Canvas/FinalPanel/Card/Next"})
         ExpectPressable(path);
     EXPECT_EQ("200", ui.finalMoney->text);
+    // "LEVEL 1": the right-aligned caption ends a space's width before the number starts.
+    const Rect caption = RectTransform::CanvasRectOf(*At("Canvas/FinalPanel/Card/Ribbon/Caption"));
+    const Rect number = RectTransform::CanvasRectOf(*At("Canvas/FinalPanel/Card/Ribbon/LevelFirstX"));
+    const Text& captionText = *At("Canvas/FinalPanel/Card/Ribbon/Caption")->GetComponent<Text>();
+    EXPECT_GE(number.x - (caption.x + caption.width), 0.25f * static_cast<float>(captionText.fontSize));
 
     // The gift trampoline offer comes up over it on the fourth level of a stage.
     PrefManager::SetLevel(3);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,8 +32,8 @@ namespace {
 constexpr float kCanvasHeight = CanvasProjection::kCanvasHeight;
 constexpr float kCanvasWidth = CanvasProjection::kCanvasWidth;
 const Vec2 kThumb{540, 1300};
-// Ten flips to win: the holds go on long enough to see many apexes.
-constexpr int kLongFlipLevel = 6;
+// Eight flips to win: the holds go on long enough to see several apexes.
+constexpr int kLongFlipLevel = 7;
 
 class Framing : public ::testing::Test {
  protected:
@@ -103,9 +102,6 @@ TEST_F(Framing, TheFigureIsLargeAtTheApexAndClearOfTheHud) {
                 overlapWith = hud.path + " at frame " + std::to_string(frame);
             }
         }
-        if (getenv("FRAMING_TRACE") && frame % 6 == 0)
-            std::printf("f%d h %.2f vy %.2f box y %.0f h %.0f st %d\n", frame, h, vy, box.y, box.height,
-                        static_cast<int>(figure->m_Status));
         lastVy = vy;
     }
     RagdollController* figure = CharacterManager::_instance->LiveRagdoll();
@@ -118,8 +114,9 @@ TEST_F(Framing, TheFigureIsLargeAtTheApexAndClearOfTheHud) {
         lowestBottom, static_cast<int>(figure->m_ScoreAng) - flipsAtStart, worstOverlap, overlapWith.c_str());
     ASSERT_GE(apexHeights.size(), 3u);
     EXPECT_GT(static_cast<int>(figure->m_ScoreAng), flipsAtStart) << "the holds turned flips";
+    // The view used to show the figure at 13 to 17 % of the height by this measure.
     for (float a : apexHeights)
-        EXPECT_GE(a, 0.18f) << "the figure fills about a fifth of the height at the apex";
+        EXPECT_GE(a, 0.23f) << "the figure fills about a quarter of the height at the apex";
     EXPECT_EQ(0, worstOverlap) << overlapWith;
 
     // The HUD drawn over play keeps to the top 15 % and the bottom corners.

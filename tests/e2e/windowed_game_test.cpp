@@ -107,6 +107,21 @@ TEST_F(WindowedGame, F3ShowsTheFrameTimeOverlay) {
     EXPECT_GT(seen[1], 30);
 }
 
+TEST_F(WindowedGame, SecondsEndAWindowedRun) {
+    for (const double seconds : {0.0, 0.3}) {
+        const Result r = RunGame(
+            Common() + " --window 270x480 --content " SS_SOURCE_DIR "/tests/fixtures/demo --seconds " +
+            std::to_string(seconds) + " --report " + Path("report.json"));
+        ASSERT_EQ(r.status, 0) << r.out;
+        const auto report = nlohmann::json::parse(std::ifstream(Path("report.json")));
+        if (seconds == 0.0)
+            EXPECT_EQ(report["frames"], 1);
+        else
+            EXPECT_GT(report["frames"].get<int>(), 1);
+        EXPECT_GE(report["real_seconds"].get<double>(), seconds);
+    }
+}
+
 TEST_F(WindowedGame, AScreenshotNeedsAWindow) {
     const Result r = RunGame(Common() + " --headless --screenshot " + Path("x.png"));
     EXPECT_EQ(r.status, 2);

@@ -31,6 +31,7 @@ struct LevelSceneParts {
     std::string levelChildren;       // children of the level root, each with a leading ','
     std::string objects;             // more scene roots, each with a leading ','
     bool controllerEnabled = false;  // the stand-in figure's controller
+    std::string bossPanel;           // more components of HUD panel 5, each with a leading ','
 };
 
 inline std::string LevelSceneJson(const LevelSceneParts& p) {
@@ -55,13 +56,18 @@ inline std::string LevelSceneJson(const LevelSceneParts& p) {
        "yourHigh": "Canvas/YourHigh#Image", "m_BonusTimerText": "Canvas/BonusTimer#Text",
        "bonusTimerIm": "Canvas/BonusTimerIm#Image", "m_BossTimerText": "Canvas/BossTimer#Text",
        "ScoreMe": "Canvas/ScoreMe#Text", "ScoreEnemy": "Canvas/ScoreEnemy#Text",
+       "EnemyName": "Canvas/P5/Matched/EnemyName#Text",
        "PoseOpen": "Canvas/PoseOpen#Image", "watchJump": "Canvas/WatchJump", "watchCave": "Canvas/WatchCave",
        "photo": "Canvas/PhotoFrame/Photo", "screenFlash": "Canvas/ScreenFlash#Image",
        "lostPanel": "Canvas/Lost"}],
      "children": [
       {"name": "Bar", "components": [{"type": "RectTransform"}, {"type": "Image", "fillAmount": 0}]},
       {"name": "P0", "active": false}, {"name": "P1", "active": false}, {"name": "P2", "active": false},
-      {"name": "P3", "active": false}, {"name": "P4", "active": false}, {"name": "P5", "active": false},
+      {"name": "P3", "active": false}, {"name": "P4", "active": false},
+      {"name": "P5", "active": false, "components": [{"type": "RectTransform"})" +
+           p.bossPanel + R"(],
+       "children": [{"name": "Matched", "components": [{"type": "RectTransform"}], "children": [
+         {"name": "EnemyName", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]},
       {"name": "P6", "active": false},
       )" + label("FlipName") +
            "," + label("HighMeter") + "," + label("YourMeter") + "," + label("JumpGoal") + "," +

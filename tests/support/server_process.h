@@ -27,7 +27,9 @@ class ServerProcess {
     bool Start() {
         if (port == 0) port = LoopbackServer::ClosedPort();
         std::vector<std::string> args = {program_, "--listen", "127.0.0.1:" + std::to_string(port),
-                                         "--data", dataDir_,   "--quiet"};
+                                         "--quiet"};
+        // No data directory: the extra arguments (or the environment) name the database.
+        if (!dataDir_.empty()) args.insert(args.end(), {"--data", dataDir_});
         args.insert(args.end(), extra_.begin(), extra_.end());
         pid_ = fork();
         if (pid_ == 0) {

@@ -43,7 +43,6 @@ struct BodyState {
     int appliedFreeze = -1;
     bool appliedKinematic = false;
     bool kindApplied = false;
-    bool warnedMass = false;
     btVector3 appliedGravity{0, 0, 0};
 
     BodyPose previous, current;  // object poses before and after the last step

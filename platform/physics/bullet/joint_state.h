@@ -23,7 +23,6 @@ struct BodyState;
 struct JointState {
     PhysicsWorld* world = nullptr;  // null once the world is gone
     bool live = false;
-    bool warned = false;  // a missing body was logged once
 
     std::unique_ptr<DriveConstraint> constraint;
     bool inWorld = false;

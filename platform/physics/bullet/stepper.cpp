@@ -110,9 +110,7 @@ void Stepper::ApplyBodyFields(RigidBody& b) {
     }
     float mass = b.mass;
     if (!b.isKinematic && !(mass > 0 && std::isfinite(mass))) {
-        if (!st.warnedMass)
-            Log::Warn("RigidBody on ", b.GetObject().Path(), ": mass ", mass, " is not above 0; using 1");
-        st.warnedMass = true;
+        Log::WarnOnce("RigidBody on ", b.GetObject().Path(), ": mass ", mass, " is not above 0; using 1");
         mass = 1;
     }
     const int freeze = static_cast<int>(b.GetFreeze());
@@ -224,18 +222,15 @@ void Stepper::Connect(ConfigurableJoint& j, JointState& js) {
     const bool ready =
         StateOf::Live(own) && S(*own).inWorld && StateOf::Live(other) && S(*other).inWorld && own != other;
     if (!ready) {
-        if (!js.warned)
-            Log::Warn("ConfigurableJoint on ", j.GetObject().Path(),
+        Log::WarnOnce("ConfigurableJoint on ", j.GetObject().Path(),
                       !own ? ": no RigidBody on its object"
                            : (!other ? ": no connected body" : ": a body is not simulated"));
-        js.warned = true;
         return;
     }
     js.Build(j, *own, S(*own), *other, S(*other));
     btDiscreteDynamicsWorld& world = bullet_.World();
     world.addConstraint(js.constraint.get(), !j.enableCollision);
     js.inWorld = true;
-    js.warned = false;
     if (!j.enableCollision) {  // a touch found before the joint existed must not linger
         btBroadphaseProxy* pa = S(*own).rb->getBroadphaseHandle();
         btBroadphaseProxy* pb = S(*other).rb->getBroadphaseHandle();

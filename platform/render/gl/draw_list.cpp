@@ -55,8 +55,10 @@ void DrawList::Build(std::span<const DrawItem> items, Vec3 cameraPosition) {
     }
     std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
         if (a.order != b.order) return a.order < b.order;
-        if (a.order >> 63) return a.distance > b.distance;  // blended: far to near
-        return false;
+        // Blended: far to near, so each blends over what is behind it. Opaque: near to far, so
+        // the depth test drops what is hidden before it is shaded.
+        if (a.order >> 63) return a.distance > b.distance;
+        return a.distance < b.distance;
     });
 
     instances_.resize(keys_.size());

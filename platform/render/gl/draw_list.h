@@ -1,9 +1,9 @@
 #pragma once
 // Turns a frame's draw items into batches the GPU can draw with one instanced call each.
-// Opaque items are grouped by (shading, mesh) in a fixed order; blended items are drawn after
-// them, far to near from the camera, merging neighbours that share a mesh. Within a batch the
-// items keep the order they were given in. Pure CPU work, so it is tested and timed without a
-// GL context. Reuse one DrawList per renderer: Build keeps the vectors' capacity.
+// Opaque items are grouped by (shading, mesh) in a fixed order and drawn near to far from the
+// camera within a batch (items at the same distance keep the order they were given in); blended
+// items are drawn after them, far to near, merging neighbours that share a mesh. Pure CPU work, so it is
+// tested and timed without a GL context. Reuse one DrawList per renderer: Build keeps the vectors' capacity.
 #include <span>
 #include <vector>
 

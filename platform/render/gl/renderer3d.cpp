@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/render/gl/fog_glsl.h"
 #include "platform/render/gl/gl.h"
 #include "platform/render/gl/gpu_mesh.h"
 
@@ -31,72 +30,6 @@ out vec4 fragColor;
 void main() { fragColor = vec4(mix(uSkyBottom, uSkyTop, clamp(vHeight, 0.0, 1.0)), 1.0); }
 )";
 
-constexpr const char* kMeshVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 3) in vec4 aModel0;
-layout(location = 4) in vec4 aModel1;
-layout(location = 5) in vec4 aModel2;
-layout(location = 6) in vec4 aModel3;
-layout(location = 7) in vec3 aNormal0;
-layout(location = 8) in vec3 aNormal1;
-layout(location = 9) in vec3 aNormal2;
-layout(location = 10) in vec4 aColor;
-layout(location = 11) in vec3 aEmissive;
-uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vEmissive;
-void main() {
-    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
-    vColor = aColor;
-    vEmissive = aEmissive;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kMeshFragmentMain = R"(
-const int kMaxLights = 8;
-uniform int uLit;
-uniform vec3 uCameraPosition;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPosition[kMaxLights];  // w 0: xyz is the direction towards the light; w 1: a point
-uniform vec4 uLightColor[kMaxLights];     // rgb colour times intensity, a range
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vEmissive;
-out vec4 fragColor;
-void main() {
-    vec3 color = vColor.rgb;
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 light = uAmbient;
-        for (int i = 0; i < kMaxLights; ++i) {
-            if (i >= uLightCount) break;
-            vec3 toLight = uLightPosition[i].xyz;
-            float fade = 1.0;
-            if (uLightPosition[i].w > 0.5) {
-                toLight -= vWorld;
-                float d = length(toLight);
-                toLight /= max(d, 1e-4);
-                float x = clamp(d / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
-                fade = (1.0 - x * x) * (1.0 - x * x);
-            }
-            light += uLightColor[i].rgb * (max(dot(n, toLight), 0.0) * fade);
-        }
-        color *= light;
-    }
-    color += vEmissive;
-    fragColor = vec4(ApplyFog(color, distance(vWorld, uCameraPosition)), vColor.a);
-}
-)";
-
 constexpr GLuint kFirstInstanceLocation = 3;
 
 }  // namespace
@@ -107,26 +40,14 @@ Renderer3D::~Renderer3D() {
 }
 
 bool Renderer3D::Init() {
-    const std::string meshFragment =
-        std::string("#version 300 es\nprecision highp float;\n") + kFogGlsl + kMeshFragmentMain;
-    ready_ = sky_.Build("sky", kSkyVertex, kSkyFragment) &&
-             mesh_.Build("mesh", kMeshVertex, meshFragment.c_str()) && billboards_.Init();
+    ready_ = sky_.Build("sky", kSkyVertex, kSkyFragment) && billboards_.Init() &&
+             shaders_.Get(MeshShaders::Key{}) != nullptr;
     if (!ready_) {
         Log::Warn("Renderer3D: shaders unavailable, the scene will not be drawn");
         return false;
     }
     uSkyTop_ = sky_.Uniform("uSkyTop");
     uSkyBottom_ = sky_.Uniform("uSkyBottom");
-    u_.viewProjection = mesh_.Uniform("uViewProjection");
-    u_.cameraPosition = mesh_.Uniform("uCameraPosition");
-    u_.lit = mesh_.Uniform("uLit");
-    u_.ambient = mesh_.Uniform("uAmbient");
-    u_.lightCount = mesh_.Uniform("uLightCount");
-    u_.lightPosition = mesh_.Uniform("uLightPosition");
-    u_.lightColor = mesh_.Uniform("uLightColor");
-    u_.fogMode = mesh_.Uniform("uFogMode");
-    u_.fogColor = mesh_.Uniform("uFogColor");
-    u_.fogParams = mesh_.Uniform("uFogParams");
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceBuffer_);
     return LogGlErrors("Renderer3D::Init");
@@ -138,7 +59,6 @@ void Renderer3D::Render(const RenderFrame& frame, int viewportWidth, int viewpor
     glViewport(0, 0, viewportWidth, viewportHeight);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    DrawSky(frame.settings);
 
     const float aspect = static_cast<float>(viewportWidth) / static_cast<float>(viewportHeight);
     const Mat4 view = frame.camera.View();
@@ -146,10 +66,18 @@ void Renderer3D::Render(const RenderFrame& frame, int viewportWidth, int viewpor
 
     drawList_.Build(frame.items, frame.camera.position);
     if (drawList_.Skipped() > 0) Log::WarnOnce("Renderer3D: draw items without a mesh skipped");
-    if (!drawList_.Batches().empty()) {
-        SetSceneUniforms(frame, projection * view);
-        DrawBatches();
+    // Opaque items first, near to far, then the sky only where they left the depth clear, so
+    // no pixel is shaded twice; blended items go over both.
+    const auto& batches = drawList_.Batches();
+    const auto firstBlended =
+        std::find_if(batches.begin(), batches.end(), [](const auto& b) { return b.blended; });
+    if (!batches.empty()) {
+        PackLights(frame);
+        UploadInstances();
+        DrawBatches(frame, projection * view, batches.begin(), firstBlended);
     }
+    DrawSky(frame.settings);
+    if (firstBlended != batches.end()) DrawBatches(frame, projection * view, firstBlended, batches.end());
 
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -164,11 +92,15 @@ void Renderer3D::Render(const RenderFrame& frame, int viewportWidth, int viewpor
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
     LogGlErrors("Renderer3D::Render");
 }
 
 void Renderer3D::DrawSky(const RenderSettings& s) {
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane: it passes the depth test only where nothing was drawn.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     sky_.Use();
@@ -181,19 +113,8 @@ void Renderer3D::DrawSky(const RenderSettings& s) {
     ++stats_.triangles;
 }
 
-void Renderer3D::SetSceneUniforms(const RenderFrame& frame, const Mat4& viewProjection) {
-    const RenderSettings& s = frame.settings;
-    mesh_.Use();
-    glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, viewProjection.Data());
-    glUniform3f(u_.cameraPosition, frame.camera.position.x, frame.camera.position.y, frame.camera.position.z);
-    glUniform3f(u_.ambient, s.ambientColor.r * s.ambientIntensity, s.ambientColor.g * s.ambientIntensity,
-                s.ambientColor.b * s.ambientIntensity);
-    glUniform1i(u_.fogMode, static_cast<int>(s.fogMode));
-    glUniform3f(u_.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
-    glUniform3f(u_.fogParams, s.fogDensity, s.fogStart, s.fogEnd);
-
-    float positions[RenderFrame::kMaxLights * 4] = {};
-    float colors[RenderFrame::kMaxLights * 4] = {};
+void Renderer3D::PackLights(const RenderFrame& frame) {
+    lights_ = {};
     int count = 0;
     for (const Light& light : frame.lights) {
         if (!light.enabled) continue;
@@ -201,26 +122,62 @@ void Renderer3D::SetSceneUniforms(const RenderFrame& frame, const Mat4& viewProj
             Log::WarnOnce("Renderer3D: more than ", RenderFrame::kMaxLights, " lights; extra ones dropped");
             break;
         }
-        // Directional: w = 0 and the way towards the light; point: w = 1 and where it is.
-        const bool directional = light.type == LightType::Directional;
-        const Vec3 where = directional ? (-light.direction).Normalized() : light.position;
-        const float packedPosition[4] = {where.x, where.y, where.z, directional ? 0.0f : 1.0f};
-        const float packedColor[4] = {light.color.r * light.intensity, light.color.g * light.intensity,
-                                      light.color.b * light.intensity, light.range};
-        std::copy(packedPosition, packedPosition + 4, positions + count * 4);
-        std::copy(packedColor, packedColor + 4, colors + count * 4);
         ++count;
+        const Color c{light.color.r * light.intensity, light.color.g * light.intensity,
+                      light.color.b * light.intensity, light.range};
+        if (light.type == LightType::Directional) {
+            const Vec3 towards = (-light.direction).Normalized();
+            float* d = lights_.directionalDirection + lights_.directional * 3;
+            float* k = lights_.directionalColor + lights_.directional * 3;
+            d[0] = towards.x, d[1] = towards.y, d[2] = towards.z;
+            k[0] = c.r, k[1] = c.g, k[2] = c.b;
+            ++lights_.directional;
+        } else {
+            float* p = lights_.pointPosition + lights_.point * 3;
+            float* k = lights_.pointColor + lights_.point * 4;
+            p[0] = light.position.x, p[1] = light.position.y, p[2] = light.position.z;
+            k[0] = c.r, k[1] = c.g, k[2] = c.b, k[3] = c.a;
+            ++lights_.point;
+        }
     }
-    glUniform1i(u_.lightCount, count);
-    glUniform4fv(u_.lightPosition, RenderFrame::kMaxLights, positions);
-    glUniform4fv(u_.lightColor, RenderFrame::kMaxLights, colors);
 }
 
-void Renderer3D::DrawBatches() {
+const MeshShaders::Variant* Renderer3D::UseShader(const RenderFrame& frame, const Mat4& viewProjection,
+                                                  bool lit) {
+    const MeshShaders::Key key{lit, lit ? lights_.directional : 0, lit ? lights_.point : 0,
+                               frame.settings.fogMode};
+    const MeshShaders::Variant* v = shaders_.Get(key);
+    if (v == nullptr) return nullptr;
+    v->program.Use();
+    const RenderSettings& s = frame.settings;
+    glUniformMatrix4fv(v->viewProjection, 1, GL_FALSE, viewProjection.Data());
+    glUniform3f(v->cameraPosition, frame.camera.position.x, frame.camera.position.y, frame.camera.position.z);
+    glUniform3f(v->ambient, s.ambientColor.r * s.ambientIntensity, s.ambientColor.g * s.ambientIntensity,
+                s.ambientColor.b * s.ambientIntensity);
+    glUniform3f(v->fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
+    glUniform3f(v->fogParams, s.fogDensity, s.fogStart, s.fogEnd);
+    if (key.directional > 0) {
+        glUniform3fv(v->directionalDirection, key.directional, lights_.directionalDirection);
+        glUniform3fv(v->directionalColor, key.directional, lights_.directionalColor);
+    }
+    if (key.point > 0) {
+        glUniform3fv(v->pointPosition, key.point, lights_.pointPosition);
+        glUniform4fv(v->pointColor, key.point, lights_.pointColor);
+    }
+    return v;
+}
+
+void Renderer3D::UploadInstances() {
     const auto& instances = drawList_.Instances();
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(DrawList::Instance)),
                  instances.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void Renderer3D::DrawBatches(const RenderFrame& frame, const Mat4& viewProjection, BatchIterator begin,
+                             BatchIterator end) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -229,8 +186,15 @@ void Renderer3D::DrawBatches() {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     int lit = -1;
-    for (const DrawList::Batch& batch : drawList_.Batches()) {
+    const MeshShaders::Variant* shader = nullptr;
+    for (auto it = begin; it != end; ++it) {
+        const DrawList::Batch& batch = *it;
         if (batch.mesh->Empty()) continue;  // a mesh whose upload failed (already logged)
+        if (lit != static_cast<int>(batch.lit)) {
+            lit = static_cast<int>(batch.lit);
+            shader = UseShader(frame, viewProjection, batch.lit);
+        }
+        if (shader == nullptr) continue;  // its variant does not build (already logged)
         if (batch.doubleSided)
             glDisable(GL_CULL_FACE);
         else
@@ -242,10 +206,6 @@ void Renderer3D::DrawBatches() {
         } else {
             glDisable(GL_BLEND);
             glDepthMask(GL_TRUE);
-        }
-        if (lit != static_cast<int>(batch.lit)) {
-            lit = static_cast<int>(batch.lit);
-            glUniform1i(u_.lit, lit);
         }
         glBindVertexArray(batch.mesh->VertexArray());
         // ES 3.0 has no base instance, so each batch points the instance attributes at its slice.

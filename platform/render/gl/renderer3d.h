@@ -1,14 +1,16 @@
 #pragma once
-// Draws one frame of the 3D scene from a plain description: the sky gradient behind everything,
-// the draw items batched by mesh and shading (one instanced draw call per batch), then the
-// billboards. Lighting is per pixel: ambient plus up to RenderFrame::kMaxLights enabled lights,
-// Lambert diffuse; emissive is added on top; fog last. Unlit items show their colour as is
-// (fogged). Draws into the bound framebuffer; the UI goes on top afterwards.
+// Draws one frame of the 3D scene from a plain description: the draw items batched by mesh and
+// shading (one instanced draw call per batch), opaque ones near to far, then the sky gradient
+// wherever they left the background showing, then blended items and billboards. Lighting is
+// per pixel: ambient plus up to RenderFrame::kMaxLights enabled lights, Lambert diffuse;
+// emissive is added on top; fog last. Unlit items show their colour as is (fogged). Draws into
+// the bound framebuffer, whose depth it clears; the UI goes on top afterwards.
 //
 // Lifetime: Init, Render and destruction with the GL context current; meshes named by the frame
 // must be alive during Render. Main thread only.
 #include "platform/render/gl/billboard_renderer.h"
 #include "platform/render/gl/draw_list.h"
+#include "platform/render/gl/mesh_shaders.h"
 #include "platform/render/gl/shader_program.h"
 #include "platform/render/render_frame.h"
 #include "platform/render/render_stats.h"
@@ -34,17 +36,25 @@ class Renderer3D {
     const DrawList& LastDrawList() const { return drawList_; }
 
  private:
+    using BatchIterator = std::vector<DrawList::Batch>::const_iterator;
     void DrawSky(const RenderSettings& settings);
-    void SetSceneUniforms(const RenderFrame& frame, const Mat4& viewProjection);
-    void DrawBatches();
+    // The frame's enabled lights, split by kind, as the mesh shaders take them.
+    void PackLights(const RenderFrame& frame);
+    void UploadInstances();
+    const MeshShaders::Variant* UseShader(const RenderFrame& frame, const Mat4& viewProjection, bool lit);
+    void DrawBatches(const RenderFrame& frame, const Mat4& viewProjection, BatchIterator begin,
+                     BatchIterator end);
 
     ShaderProgram sky_;
     int uSkyTop_ = -1, uSkyBottom_ = -1;
-    ShaderProgram mesh_;
-    struct MeshUniforms {
-        int viewProjection = -1, cameraPosition = -1, lit = -1, ambient = -1, lightCount = -1;
-        int lightPosition = -1, lightColor = -1, fogMode = -1, fogColor = -1, fogParams = -1;
-    } u_;
+    MeshShaders shaders_;
+    struct PackedLights {
+        int directional = 0, point = 0;
+        float directionalDirection[RenderFrame::kMaxLights * 3];
+        float directionalColor[RenderFrame::kMaxLights * 3];
+        float pointPosition[RenderFrame::kMaxLights * 3];
+        float pointColor[RenderFrame::kMaxLights * 4];
+    } lights_{};
     unsigned emptyVao_ = 0, instanceBuffer_ = 0;
     BillboardRenderer billboards_;
     DrawList drawList_;

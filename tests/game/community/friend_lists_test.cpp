@@ -84,7 +84,7 @@ TEST_F(FriendLists, TheSearchSendsItsWordAndReadsAgainstTheListsAsTheyAre) {
     peer.Answer("/multi/bl_arama.php", "Login Done,Ann,1,,Bob,2,,Dan,4,,Me,5");
     t.world.LoadSceneJson(kLists);
     t.RunFrames(2);
-    t.world.Find("Word")->GetComponent<InputField>()->SetText("a n&d");
+    t.world.Find("Word")->GetComponent<InputField>()->SetTextAndSubmit("a n&d");
     On<arama>().Search();
     t.RunFrames(2);
     EXPECT_EQ(Names{"Dan"}, On<arama>().ids);

@@ -184,7 +184,7 @@ TEST_F(TouchInput, TheTutorialHoldRunsInSlowMotionBetweenTaps) {
     EXPECT_FALSE(hint->ActiveSelf());
     EXPECT_TRUE(hint2->ActiveSelf());
     EXPECT_FLOAT_EQ(1, Time::TimeScale());
-    EXPECT_FALSE(rc->m_Press) << "the tutorial hold is not a spin hold";
+    EXPECT_TRUE(rc->m_Press) << "the tutorial hold is a spin hold, so the flips it turns count";
 
     t.RunFor(1.0);
     EXPECT_EQ(Status::turn, rc->m_Status) << "every physics step keeps the plain status";
@@ -193,10 +193,11 @@ TEST_F(TouchInput, TheTutorialHoldRunsInSlowMotionBetweenTaps) {
     // 0.03 every 0.03 s of game time; at 60 frames a second each wait ends on its second frame.
     EXPECT_NEAR(4 - 0.03f * 31, controller->timer, 0.04f);
 
-    // Releasing shows the hint again and stops time; the hold status stays.
+    // Releasing ends the spin hold, shows the hint again and stops time; the hold status stays.
     Release(kAt);
     t.world.Frame(1.0 / 60);
     EXPECT_FALSE(controller->Tut1);
+    EXPECT_FALSE(rc->m_Press);
     EXPECT_TRUE(hint->ActiveSelf());
     EXPECT_FLOAT_EQ(0, Time::TimeScale());
     EXPECT_EQ(Status::turn, rc->m_Status);

@@ -13,6 +13,7 @@
 #include "game/screens/TimeRecorder.h"
 #include "game/screens/UIManager.h"
 #include "platform/core/scene_data_error.h"
+#include "platform/core/weak_ref.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/math/quat.h"
@@ -179,10 +180,12 @@ TEST_F(Roster, PlaySpawnsALiveCopyInTheStartPose) {
     EXPECT_FALSE(Figure(2)->ActiveSelf());
     EXPECT_TRUE(Figure(2)->GetComponent<RagdollController>()->m_Hips->isKinematic);
 
-    // The next play replaces the copy.
+    // The next play replaces the copy (a new object, which may reuse the old one's memory).
+    const WeakRef<Object> first(copy);
     Play();
     t.RunFrames(1);
-    EXPECT_NE(copy, Cm().m_TempCharacter);
+    EXPECT_FALSE(first) << "the first copy is gone";
+    EXPECT_NE(nullptr, Cm().m_TempCharacter);
     EXPECT_EQ(1, static_cast<int>(t.world.Find("Roster")->Children().size()));
     Cm().Reset();
     EXPECT_EQ(nullptr, Cm().m_TempCharacter);

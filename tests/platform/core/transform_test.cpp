@@ -41,6 +41,30 @@ TEST(Transform, ReparentingKeepsWorldPoseOrLocalValues) {
     EXPECT_EQ(t.world.Roots().back(), &b);
 }
 
+// World values are kept between reads; every way an ancestor can move must reach the leaves.
+TEST(Transform, KeptWorldValuesFollowEveryChangeAbove) {
+    TestWorld t;
+    Object& root = t.world.CreateObject("Root");
+    Object& mid = t.world.CreateObject("Mid", &root);
+    Object& leaf = t.world.CreateObject("Leaf", &mid);
+    Object& other = t.world.CreateObject("Other");
+    mid.GetTransform().SetLocalPosition({0, 1, 0});
+    leaf.GetTransform().SetLocalPosition({0, 0, 1});
+    other.GetTransform().SetPosition({10, 0, 0});
+    ExpectNear(leaf.GetTransform().Position(), {0, 1, 1});  // read once: now kept
+    root.GetTransform().SetPosition({1, 0, 0});
+    ExpectNear(leaf.GetTransform().Position(), {1, 1, 1});
+    root.GetTransform().SetLocalScale({2, 2, 2});
+    ExpectNear(leaf.GetTransform().Position(), {1, 2, 2});
+    EXPECT_NEAR(leaf.GetTransform().LossyScale().x, 2, 1e-5);
+    mid.GetTransform().SetLocalRotation(Quat::Euler(0, 90, 0));
+    ExpectNear(leaf.GetTransform().Position(), {3, 2, 0});
+    mid.SetParent(&other, false);  // local values kept, new parent
+    ExpectNear(leaf.GetTransform().Position(), {11, 1, 0});
+    other.GetTransform().Translate({0, 5, 0}, Space::World);
+    ExpectNear(leaf.GetTransform().Position(), {11, 6, 0});
+}
+
 TEST(Transform, SiblingOrderAndPaths) {
     TestWorld t;
     Object& root = t.world.CreateObject("Root");

@@ -36,6 +36,52 @@ TEST_F(SceneScreenshot, SkyShowsTheSettingsColoursTopAndBottomAndFollowsChangesA
     EXPECT_TRUE(ColorNear(shot.Pixel(kWidth / 2, 0), Color{0.0f, 0.8f, 0.2f}, 0.03f));
 }
 
+struct TargetCase {
+    const char* name;
+    Antialiasing mode;
+    float scale;
+    friend void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SceneTargets : public SceneScreenshot, public ::testing::WithParamInterface<TargetCase> {};
+
+// Every way of putting the scene on screen shows the same picture: the sky's top colour at the
+// top, its bottom colour at the bottom, the red box in the middle, over the whole window.
+TEST_P(SceneTargets, ShowTheSamePicture) {
+    const TargetCase& c = GetParam();
+    Load("sky_fog");
+    render().SetAntialiasing(c.mode);
+    render().SetRenderScale(c.scale);
+    const Screenshot shot = Run();
+    EXPECT_EQ(render().AntialiasingInUse(), c.mode);
+    const Color top{0.1f, 0.2f, 0.9f}, bottom{0.9f, 0.6f, 0.1f};
+    for (int x : {0, kWidth / 2, kWidth - 1}) {
+        EXPECT_TRUE(ColorNear(shot.Pixel(x, 0), top, 0.04f)) << x;
+        EXPECT_TRUE(ColorNear(shot.Pixel(x, kHeight - 1), bottom, 0.04f)) << x;
+    }
+    EXPECT_TRUE(ColorNear(shot.Pixel(kWidth / 2, kHeight / 2), Color{1, 0, 0}, 0.04f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, SceneTargets,
+                         ::testing::Values(TargetCase{"straight", Antialiasing::None, 1.0f},
+                                           TargetCase{"fxaa", Antialiasing::Fxaa, 1.0f},
+                                           TargetCase{"msaa", Antialiasing::Msaa, 1.0f},
+                                           TargetCase{"half_scale", Antialiasing::None, 0.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RenderAntialiasing, SoftwareRenderersDrawStraightAndGpusMultisample) {
+    EXPECT_EQ(AntialiasingFor("llvmpipe (LLVM 15.0.6, 256 bits)"), Antialiasing::None);
+    EXPECT_EQ(AntialiasingFor("softpipe"), Antialiasing::None);
+    EXPECT_EQ(AntialiasingFor("Google SwiftShader"), Antialiasing::None);
+    EXPECT_EQ(AntialiasingFor("Mali-G78"), Antialiasing::Msaa);
+    EXPECT_EQ(AntialiasingFor(""), Antialiasing::Msaa);
+    Antialiasing mode = Antialiasing::None;
+    EXPECT_TRUE(ParseAntialiasing("fxaa", mode));
+    EXPECT_EQ(mode, Antialiasing::Fxaa);
+    EXPECT_FALSE(ParseAntialiasing("4x", mode));
+    EXPECT_EQ(mode, Antialiasing::Fxaa);
+}
+
 struct FogCase {
     const char* name;
     FogMode mode;

@@ -3,6 +3,9 @@
 #include "servers/common/client_address.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "servers/common/http_app.h"
 
 namespace ss::server {
 namespace {
@@ -35,6 +38,28 @@ TEST(ClientAddress, BelievesOnlyTheHopsOurProxiesWrote) {
 TEST(ClientAddress, WithoutTrustedProxiesThePeerIsTheClient) {
     const ClientAddress address({});
     EXPECT_EQ(address.Of("127.0.0.1", "203.0.113.1"), "127.0.0.1");
+}
+
+// Over real HTTP: what every handler (and the rate limits in them) sees as the address.
+TEST(ClientAddress, HandlersSeeThePlayerBehindATrustedProxyOnly) {
+    for (const bool trusted : {true, false}) {
+        ServerOptions options;
+        options.listen.port = 0;
+        if (trusted) options.settings = {{"trustedProxies", {"127.0.0.1"}}};
+        HttpApp app("test", options);
+        app.SetAccessLog(nullptr);
+        app.Server().Get("/who", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.remote_addr, "text/plain");
+        });
+        std::string error;
+        ASSERT_TRUE(app.Bind(error)) << error;
+        app.Start();
+        httplib::Client c("127.0.0.1", app.Port());
+        auto r = c.Get("/who", {{"X-Forwarded-For", "6.6.6.6, 203.0.113.9"}});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(trusted ? "203.0.113.9" : "127.0.0.1", r->body);
+        app.Stop();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The community service's form handling on a real SQLite store: who may make an account under a
-// name, who may read and change whose lists, what every endpoint answers, the caps and the rate
-// limit; then the same service over real HTTP.
+// The community service's form handling on a real store, SQLite and PostgreSQL alike: who may
+// make an account under a name, who may read and change whose lists, what every endpoint
+// answers, the caps and the rate limit; then the same service over real HTTP.
 #include "servers/community/community_service.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +13,11 @@
 
 #include "protocol/community_answer.h"
 #include "servers/common/http_app.h"
-#include "servers/community/sqlite_community_store.h"
+#include "servers/community/open_community_store.h"
+#include "tests/support/store_backend.h"
 
 namespace ss::server {
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::string kA = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
 const std::string kB = "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
@@ -33,20 +32,20 @@ struct Call {
     int status = 200;
 };
 
-class CommunityServiceTest : public ::testing::Test {
+class CommunityServiceTest : public ::testing::TestWithParam<test::StoreBackend> {
  protected:
-    CommunityServiceTest() {
-        dir_ = fs::temp_directory_path() / ("community-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+    void SetUp() override {
+        ASSERT_TRUE(place_.Ok()) << place_.Error();
+        ServerOptions options;
+        place_.Apply(options);
         std::string error;
-        EXPECT_TRUE(store.Open(dir_.string(), error)) << error;
+        store = OpenCommunityStore(options, error);
+        ASSERT_TRUE(store) << error;
         limits.ratePerMinute = 0;
     }
-    ~CommunityServiceTest() override { fs::remove_all(dir_); }
 
     CommunityService& Service() {
-        if (!service_) service_ = std::make_unique<CommunityService>(store, limits);
+        if (!service_) service_ = std::make_unique<CommunityService>(*store, limits);
         return *service_;
     }
     CommunityService::Answer Send(const Call& c) {
@@ -67,17 +66,17 @@ class CommunityServiceTest : public ::testing::Test {
               {CommunityService::kMyId, "myname=Cid", "name=", kC, "Login Done,3"}});
     }
 
-    SqliteCommunityStore store;
+    std::unique_ptr<CommunityStore> store;
     CommunityLimits limits;
 
  private:
-    fs::path dir_;
+    test::StorePlace place_{GetParam()};
     std::unique_ptr<CommunityService> service_;
 };
 
 using S = CommunityService;
 
-TEST_F(CommunityServiceTest, AnAccountBelongsToTheInstallThatMadeIt) {
+TEST_P(CommunityServiceTest, AnAccountBelongsToTheInstallThatMadeIt) {
     const std::string longName(25, 'x');
     Play({
         {S::kMyId, "myname=Ann", "name=", kA, "Login Done,1"},
@@ -96,7 +95,7 @@ TEST_F(CommunityServiceTest, AnAccountBelongsToTheInstallThatMadeIt) {
     });
 }
 
-TEST_F(CommunityServiceTest, FriendsAreMadeByRequestAndAcceptanceOnlyByTheirOwners) {
+TEST_P(CommunityServiceTest, FriendsAreMadeByRequestAndAcceptanceOnlyByTheirOwners) {
     ThreePlayers();
     Play({
         {S::kAdd, "", "name=Bob&myid=1", kA, "Login Done,2"},
@@ -131,7 +130,7 @@ TEST_F(CommunityServiceTest, FriendsAreMadeByRequestAndAcceptanceOnlyByTheirOwne
     });
 }
 
-TEST_F(CommunityServiceTest, PublicListsSearchAndNames) {
+TEST_P(CommunityServiceTest, PublicListsSearchAndNames) {
     ThreePlayers();
     Play({
         {S::kLatest, "myid=1", "name=", "", "Login Done,Cid,3,,Bob,2,,Ann,1,"},
@@ -150,7 +149,7 @@ TEST_F(CommunityServiceTest, PublicListsSearchAndNames) {
     EXPECT_EQ((std::vector<std::string>{"Ann", "Cid"}), names);
 }
 
-TEST_F(CommunityServiceTest, MessagesWeatherAndContact) {
+TEST_P(CommunityServiceTest, MessagesWeatherAndContact) {
     ThreePlayers();
     Play({
         {S::kAdminMessage, "myid=1", "myid=1", kA, "No message"},
@@ -158,10 +157,10 @@ TEST_F(CommunityServiceTest, MessagesWeatherAndContact) {
         {S::kWeather, "", "name=&password=", "", "Login Done,0"},
         {S::kOpponents, "", "name=&password=", "", "Login Done,0"},
     });
-    ASSERT_TRUE(store.AddAdminMessage(1, "Hello Ann", 2));
-    ASSERT_TRUE(store.SetStartup(StartupMessage{"New season", 3, "https://example.com/news"}));
-    ASSERT_TRUE(store.SetValue("weather", 2));
-    ASSERT_TRUE(store.SetValue("opponents", 1));
+    ASSERT_TRUE(store->AddAdminMessage(1, "Hello Ann", 2));
+    ASSERT_TRUE(store->SetStartup(StartupMessage{"New season", 3, "https://example.com/news"}));
+    ASSERT_TRUE(store->SetValue("weather", 2));
+    ASSERT_TRUE(store->SetValue("opponents", 1));
     Play({
         {S::kAdminMessage, "myid=1", "myid=1", kA, "Login Done,Hello Ann,2"},
         {S::kAdminMessage, "myid=1", "myid=1", kB, "Not your account"},
@@ -180,20 +179,20 @@ TEST_F(CommunityServiceTest, MessagesWeatherAndContact) {
         {S::kContact, "", "mail=a%40b.c&subject=Hi%0D%0AX&myid=0", "", "Enter your message"},
         {S::kContact, "", "mail=a%40b.c&subject=Hi&myid=x", "", "Unknown player"},
     });
-    const std::vector<ContactMessage> contacts = store.Contacts(10);
+    const std::vector<ContactMessage> contacts = store->Contacts(10);
     ASSERT_EQ(2u, contacts.size());
     EXPECT_EQ("Great game, thanks", contacts[1].subject);
     EXPECT_EQ(1, contacts[0].playerId);
 }
 
-TEST_F(CommunityServiceTest, TheStartupPasswordIsASettingOfTheServer) {
+TEST_P(CommunityServiceTest, TheStartupPasswordIsASettingOfTheServer) {
     limits.startupPassword = "open sesame";
-    ASSERT_TRUE(store.SetStartup(StartupMessage{"News", 1, "https://example.com"}));
+    ASSERT_TRUE(store->SetStartup(StartupMessage{"News", 1, "https://example.com"}));
     Play({{S::kStartup, "", "name=&password=", "", "Wrong password"},
           {S::kStartup, "", "name=&password=open+sesame", "", "Login Done,News,1,https://example.com"}});
 }
 
-TEST_F(CommunityServiceTest, ListsAndRequestsAreCapped) {
+TEST_P(CommunityServiceTest, ListsAndRequestsAreCapped) {
     limits.listLimit = 2;
     limits.latestCount = 2;
     limits.maxPendingRequests = 1;
@@ -207,7 +206,7 @@ TEST_F(CommunityServiceTest, ListsAndRequestsAreCapped) {
           {S::kLatest, "", "name=", "", "Login Done,Dan,4,,Cid,3,"}});
 }
 
-TEST_F(CommunityServiceTest, AnAddressThatAsksTooOftenWaits) {
+TEST_P(CommunityServiceTest, AnAddressThatAsksTooOftenWaits) {
     limits.ratePerMinute = 60;
     limits.rateBurst = 2;
     Play({{S::kWeather, "", "", "", "Login Done,0"},
@@ -215,7 +214,7 @@ TEST_F(CommunityServiceTest, AnAddressThatAsksTooOftenWaits) {
           {S::kWeather, "", "", "", "Too many requests; wait a moment", 429}});
 }
 
-TEST_F(CommunityServiceTest, OverHttpTheQueryAndTheFormStayApart) {
+TEST_P(CommunityServiceTest, OverHttpTheQueryAndTheFormStayApart) {
     ServerOptions options;
     options.listen.port = 0;
     HttpApp app("community-test", options);
@@ -243,6 +242,8 @@ TEST_F(CommunityServiceTest, OverHttpTheQueryAndTheFormStayApart) {
     EXPECT_EQ("Login Done,Ann Lee,1,", r->body);
     app.Stop();
 }
+
+SS_ON_BOTH_STORES(CommunityServiceTest);
 
 }  // namespace
 }  // namespace ss::server

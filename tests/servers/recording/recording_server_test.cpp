@@ -1,6 +1,6 @@
-// The recording server over real HTTP: every upload validated before it is stored (one table of
-// accepted and refused forms), rate limits, first-game uploads kept apart, results.json as the
-// game reads it, and the real program: storage that survives a kill, a clean stop on SIGTERM.
+// The recording server over real HTTP, on SQLite and PostgreSQL alike: every upload validated before it is
+// stored (one table of accepted and refused forms), rate limits, first-game uploads kept apart, results.json
+// as the game reads it, and the real program: storage that survives a kill, a clean stop on SIGTERM.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -10,9 +10,10 @@
 #include <string>
 
 #include "servers/common/http_app.h"
+#include "servers/recording/open_recording_store.h"
 #include "servers/recording/recording_service.h"
-#include "servers/recording/sqlite_recording_store.h"
 #include "support/server_process.h"
+#include "tests/support/store_backend.h"
 
 namespace ss::server {
 namespace {
@@ -31,26 +32,35 @@ std::filesystem::path FreshDir(const std::string& name) {
     return dir;
 }
 
-// The service in this process, on a free loopback port, with its own data directory.
+// The service in this process, on a free loopback port, with a store of its own (SQLite or
+// PostgreSQL, as the test's parameter says).
 class LocalRecordingServer {
  public:
-    explicit LocalRecordingServer(nlohmann::json settings = nlohmann::json::object())
-        : dir_(FreshDir("recording")) {
+    explicit LocalRecordingServer(test::StoreBackend backend,
+                                  nlohmann::json settings = nlohmann::json::object())
+        : place_(backend) {
+        if (!place_.Ok()) {
+            error_ = place_.Error();
+            return;
+        }
         options_.listen.port = 0;
         options_.settings = std::move(settings);
-        std::string error;
-        EXPECT_TRUE(store_.Open(dir_.string(), error)) << error;
-        service_ = std::make_unique<RecordingService>(store_, options_);
+        place_.Apply(options_);
+        store_ = OpenRecordingStore(options_, error_);
+        if (!store_) return;
+        service_ = std::make_unique<RecordingService>(*store_, options_);
         app_ = std::make_unique<HttpApp>("test-recording-server", options_);
         app_->SetAccessLog(nullptr);
         service_->Install(*app_);
-        EXPECT_TRUE(app_->Bind(error)) << error;
+        if (!app_->Bind(error_)) return;
         app_->Start();
     }
     ~LocalRecordingServer() {
-        app_->Stop();
-        std::filesystem::remove_all(dir_);
+        if (app_) app_->Stop();
     }
+    // Serving; else why not.
+    bool Ok() const { return app_ && app_->Port() > 0; }
+    const std::string& Error() const { return error_; }
     httplib::Client Client() const {
         httplib::Client c("127.0.0.1", app_->Port());
         c.set_keep_alive(false);
@@ -65,12 +75,13 @@ class LocalRecordingServer {
         EXPECT_EQ("application/json", r->get_header_value("Content-Type"));
         return nlohmann::json::parse(r->body, nullptr, false);
     }
-    SqliteRecordingStore& Store() { return store_; }
+    RecordingStore& Store() { return *store_; }
 
  private:
-    std::filesystem::path dir_;
+    test::StorePlace place_;
+    std::string error_;
     ServerOptions options_;
-    SqliteRecordingStore store_;
+    std::unique_ptr<RecordingStore> store_;
     std::unique_ptr<RecordingService> service_;
     std::unique_ptr<HttpApp> app_;
 };
@@ -80,8 +91,11 @@ httplib::Params Form(std::string posRot = kSample, std::string level = "3", std:
     return {{"posRot", posRot}, {"level", level}, {"PLayerName", name}, {"Country", country}};
 }
 
-TEST(RecordingServer, EveryUploadIsValidatedBeforeItIsStored) {
-    LocalRecordingServer server(nlohmann::json{{"uploadsPerMinute", 0}});
+class RecordingServer : public ::testing::TestWithParam<test::StoreBackend> {};
+
+TEST_P(RecordingServer, EveryUploadIsValidatedBeforeItIsStored) {
+    LocalRecordingServer server(GetParam(), nlohmann::json{{"uploadsPerMinute", 0}});
+    ASSERT_TRUE(server.Ok()) << server.Error();
     struct Case {
         std::string what;
         httplib::Params form;
@@ -161,8 +175,9 @@ TEST(RecordingServer, EveryUploadIsValidatedBeforeItIsStored) {
     EXPECT_EQ("Çağla 李", results[static_cast<size_t>(accepted) - 4]["PLayerName"]) << "newest first";
 }
 
-TEST(RecordingServer, ServesTheMostRecentFirstWithNamesEscaped) {
-    LocalRecordingServer server(nlohmann::json{{"uploadsPerMinute", 0}, {"servedRecordings", 3}});
+TEST_P(RecordingServer, ServesTheMostRecentFirstWithNamesEscaped) {
+    LocalRecordingServer server(GetParam(), nlohmann::json{{"uploadsPerMinute", 0}, {"servedRecordings", 3}});
+    ASSERT_TRUE(server.Ok()) << server.Error();
     const std::vector<std::string> names = {"one", "two", "Bo \"the\" \\ <b>x</b>", "four", "five"};
     for (const std::string& n : names) ASSERT_EQ(200, server.Upload(Form(kSample, "3", n))->status);
     const nlohmann::json results = server.Results();
@@ -175,8 +190,9 @@ TEST(RecordingServer, ServesTheMostRecentFirstWithNamesEscaped) {
     EXPECT_EQ("English", results[0]["Country"]);
 }
 
-TEST(RecordingServer, FirstGameUploadsAreKeptApartAndUploadsAreRateLimited) {
-    LocalRecordingServer server(nlohmann::json{{"uploadsPerMinute", 1}, {"uploadBurst", 2}});
+TEST_P(RecordingServer, FirstGameUploadsAreKeptApartAndUploadsAreRateLimited) {
+    LocalRecordingServer server(GetParam(), nlohmann::json{{"uploadsPerMinute", 1}, {"uploadBurst", 2}});
+    ASSERT_TRUE(server.Ok()) << server.Error();
     EXPECT_EQ(200, server.Upload(Form(kSample, "0", "first"), "/recorder.php")->status);
     EXPECT_EQ(200, server.Upload(Form(kSample, "1", "play"))->status);
     auto limited = server.Upload(Form(kSample, "2", "third"));
@@ -191,6 +207,8 @@ TEST(RecordingServer, FirstGameUploadsAreKeptApartAndUploadsAreRateLimited) {
     ASSERT_TRUE(ready);
     EXPECT_EQ(200, ready->status);
 }
+
+SS_ON_BOTH_STORES(RecordingServer);
 
 TEST(RecordingServerProgram, KeepsWhatItAnsweredThroughAKillAndStopsCleanlyOnSigterm) {
     const std::filesystem::path dir = FreshDir("recording_program");

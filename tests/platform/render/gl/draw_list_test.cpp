@@ -28,11 +28,11 @@ class RenderDrawList : public ::testing::Test {
     DrawList list;
 };
 
-TEST_F(RenderDrawList, GroupsItemsByMeshAndShadingKeepingTheirOrder) {
+TEST_F(RenderDrawList, GroupsItemsByMeshAndShadingNearToFar) {
     const std::vector<DrawItem> items = {
-        Item(box, {0, 0, 1}),
-        Item(sphere, {0, 0, 2}),
         Item(box, {0, 0, 3}),
+        Item(sphere, {0, 0, 2}),
+        Item(box, {0, 0, 1}),
         Item(sphere, {0, 0, 4}),
         Item(box, {0, 0, 5}, Color::White(), /*lit=*/false),
         Item(box, {0, 0, 6}),

@@ -1,0 +1,111 @@
+#include "platform/render/gl/mesh_shaders.h"
+
+#include <string>
+
+#include "platform/render/gl/fog_glsl.h"
+
+namespace ss {
+
+namespace {
+
+constexpr const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in vec3 aEmissive;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmissive;
+void main() {
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+    vColor = aColor;
+    vEmissive = aEmissive;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Preceded by the variant's #defines (LIT, DIRECTIONAL_LIGHTS, POINT_LIGHTS, FOG_MODE) and the
+// fog function.
+constexpr const char* kFragmentMain = R"(
+uniform vec3 uCameraPosition;
+uniform vec3 uAmbient;
+#if DIRECTIONAL_LIGHTS > 0
+uniform vec3 uDirectionalDirection[DIRECTIONAL_LIGHTS];
+uniform vec3 uDirectionalColor[DIRECTIONAL_LIGHTS];
+#endif
+#if POINT_LIGHTS > 0
+uniform vec3 uPointPosition[POINT_LIGHTS];
+uniform vec4 uPointColor[POINT_LIGHTS];
+#endif
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmissive;
+out vec4 fragColor;
+void main() {
+    vec3 color = vColor.rgb;
+#if LIT
+    // Double-sided items are lit from the side the camera sees.
+    vec3 n = normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0);
+    vec3 light = uAmbient;
+#if DIRECTIONAL_LIGHTS > 0
+    for (int i = 0; i < DIRECTIONAL_LIGHTS; ++i)
+        light += uDirectionalColor[i] * max(dot(n, uDirectionalDirection[i]), 0.0);
+#endif
+#if POINT_LIGHTS > 0
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
+        vec3 toLight = uPointPosition[i] - vWorld;
+        float d = length(toLight);
+        float x = clamp(d / max(uPointColor[i].a, 1e-4), 0.0, 1.0);
+        float fade = (1.0 - x * x) * (1.0 - x * x);
+        light += uPointColor[i].rgb * (max(dot(n, toLight / max(d, 1e-4)), 0.0) * fade);
+    }
+#endif
+    color *= light;
+#endif
+    color += vEmissive;
+    fragColor = vec4(ApplyFog(color, distance(vWorld, uCameraPosition)), vColor.a);
+}
+)";
+
+}  // namespace
+
+const MeshShaders::Variant* MeshShaders::Get(const Key& key) {
+    auto found = variants_.find(key);
+    if (found != variants_.end()) return found->second.get();
+    auto variant = std::make_unique<Variant>();
+    const Key k = key.lit ? key : Key{false, 0, 0, key.fog};
+    const std::string fragment = "#version 300 es\nprecision highp float;\n#define LIT " +
+                                 std::to_string(k.lit ? 1 : 0) + "\n#define DIRECTIONAL_LIGHTS " +
+                                 std::to_string(k.directional) + "\n#define POINT_LIGHTS " +
+                                 std::to_string(k.point) + "\n#define FOG_MODE " +
+                                 std::to_string(static_cast<int>(k.fog)) + "\n" + kFogGlsl + kFragmentMain;
+    if (!variant->program.Build("mesh", kVertex, fragment.c_str())) {
+        variants_[key] = nullptr;
+        return nullptr;
+    }
+    Variant& v = *variant;
+    v.viewProjection = v.program.Uniform("uViewProjection");
+    v.cameraPosition = v.program.Uniform("uCameraPosition");
+    v.ambient = v.program.Uniform("uAmbient");
+    v.directionalDirection = v.program.Uniform("uDirectionalDirection");
+    v.directionalColor = v.program.Uniform("uDirectionalColor");
+    v.pointPosition = v.program.Uniform("uPointPosition");
+    v.pointColor = v.program.Uniform("uPointColor");
+    v.fogColor = v.program.Uniform("uFogColor");
+    v.fogParams = v.program.Uniform("uFogParams");
+    return (variants_[key] = std::move(variant)).get();
+}
+
+}  // namespace ss
