@@ -85,6 +85,7 @@ TEST_F(Runner, BadInputExitsWithStatusTwoAndOneLine) {
           Case{"--input " + bad, "bad.txt:2: expected a time"},
           Case{"--config /nonexistent.json", "cannot use the settings file"},
           Case{"--config " + dir.string(), "cannot use the settings file"},
+          Case{"--input " + dir.string(), "cannot read the input script"},
           Case{"--content " + SettingsDirContent(), "cannot use the settings file"},
           Case{"--bot --levels 3-1", "--levels: expected A-B or N"},
           Case{"--log-level loud", "--log-level: expected error, warn, info or debug"}}) {
