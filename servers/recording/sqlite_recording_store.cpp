@@ -1,5 +1,7 @@
 #include "servers/recording/sqlite_recording_store.h"
 
+#include <chrono>
+
 #include "servers/common/rate_limiter.h"
 
 namespace ss::server {
@@ -18,7 +20,33 @@ CREATE TABLE IF NOT EXISTS recordings (
 );
 CREATE INDEX IF NOT EXISTS recordings_by_kind ON recordings (kind, id);
 )";
+constexpr auto kCheckpointEvery = std::chrono::seconds(1);
+// A write-ahead log that grew under a stream of uploads is cut back to this when it starts again.
+constexpr int64_t kLogLimitBytes = 64 << 20;
+
+int KindIndex(RecordingKind kind) { return kind == RecordingKind::FirstGame ? 1 : 0; }
+
+// Runs a statement without rows from a fresh start.
+bool Run(SqliteStatement& s) {
+    const bool ok = s.Run();
+    s.Reset();
+    return ok;
+}
 }  // namespace
+
+SqliteRecordingStore::~SqliteRecordingStore() {
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopSignal_.notify_all();
+    if (checkpointThread_.joinable()) checkpointThread_.join();
+    // Statements go before their connection.
+    insert_.reset();
+    begin_.reset();
+    commit_.reset();
+    rollback_.reset();
+}
 
 bool SqliteRecordingStore::Open(const std::string& dataDir, std::string& error) {
     return OpenFile(dataDir + "/" + kFileName, error);
@@ -33,27 +61,112 @@ bool SqliteRecordingStore::OpenFile(const std::string& path, std::string& error)
     }
     insert_ = std::make_unique<SqliteStatement>(
         db_.Prepare("INSERT INTO recordings (kind, pos_rot, level, player_name, country, samples) VALUES (?, "
-                    "?, ?, ?, ?, ?)"));
-    if (insert_->Valid()) return true;
-    error = "cannot prepare the insert: " + db_.LastError();
-    return false;
+                    "?, ?, ?, ?, ?) RETURNING id"));
+    begin_ = std::make_unique<SqliteStatement>(db_.Prepare("BEGIN IMMEDIATE"));
+    commit_ = std::make_unique<SqliteStatement>(db_.Prepare("COMMIT"));
+    rollback_ = std::make_unique<SqliteStatement>(db_.Prepare("ROLLBACK"));
+    for (const auto* s : {insert_.get(), begin_.get(), commit_.get(), rollback_.get()})
+        if (!s->Valid()) {
+            error = "cannot prepare the recording statements: " + db_.LastError();
+            return false;
+        }
+    for (RecordingKind kind : {RecordingKind::Play, RecordingKind::FirstGame}) {
+        SqliteStatement s = db_.Prepare("SELECT coalesce(max(id), 0) FROM recordings WHERE kind = ?");
+        s.Bind(1, static_cast<int64_t>(kind));
+        if (!s.Step()) {
+            error = "cannot read the recordings: " + s.Error();
+            return false;
+        }
+        newest_[KindIndex(kind)] = s.Int(0);
+    }
+    // The writer never checkpoints itself: that would flush to disk inside an upload.
+    if (!db_.Exec("PRAGMA wal_autocheckpoint=0", &error) ||
+        !db_.Exec("PRAGMA journal_size_limit=" + std::to_string(kLogLimitBytes), &error))
+        return false;
+    if (!checkpointer_.Open(path, error)) return false;
+    checkpointThread_ = std::thread([this] { Checkpoints(); });
+    return true;
+}
+
+void SqliteRecordingStore::Checkpoints() {
+    std::unique_lock lock(stopMutex_);
+    while (!stopSignal_.wait_for(lock, kCheckpointEvery, [this] { return stopping_; })) {
+        lock.unlock();
+        // Passive: copies what it can without waiting for the writer, which is never held up
+        // for it (a pass ends with a flush to disk that can take long under load). The log
+        // starts again from its beginning when an upload finds all of it copied, so under a
+        // steady stream of uploads it grows until the stream pauses for a pass.
+        checkpointer_.Exec("PRAGMA wal_checkpoint(PASSIVE)");
+        lock.lock();
+    }
+    checkpointer_.Exec("PRAGMA wal_checkpoint(PASSIVE)");
 }
 
 bool SqliteRecordingStore::Add(const Recording& r, RecordingKind kind, std::string& error) {
+    // Group commit: whoever finds no commit running takes every upload waiting, its own among
+    // them, into one transaction; the others wait for theirs. One write to the log serves many.
+    Pending mine{&r, kind};
+    std::unique_lock queue(queueMutex_);
+    queue_.push_back(&mine);
+    while (!mine.done) {
+        if (committing_) {
+            queueDone_.wait(queue);
+            continue;
+        }
+        committing_ = true;
+        std::vector<Pending*> batch;
+        batch.swap(queue_);
+        queue.unlock();
+        std::string batchError;
+        const bool stored = StoreBatch(batch, batchError);
+        queue.lock();
+        for (Pending* p : batch) {
+            p->stored = stored;
+            p->done = true;
+        }
+        if (!stored) error = batchError;
+        committing_ = false;
+        queueDone_.notify_all();
+    }
+    if (!mine.stored && error.empty()) error = "the upload was not stored";
+    return mine.stored;
+}
+
+bool SqliteRecordingStore::StoreBatch(const std::vector<Pending*>& batch, std::string& error) {
     auto lock = db_.Lock();
-    SqliteStatement s = db_.Prepare(
-        "INSERT INTO recordings (kind, pos_rot, level, player_name, country, samples) VALUES (?, ?, ?, ?, ?, "
-        "?)");
-    s.Bind(1, static_cast<int64_t>(kind))
-        .Bind(2, r.posRot)
-        .Bind(3, r.level)
-        .Bind(4, r.playerName)
-        .Bind(5, r.country)
-        .Bind(6, static_cast<int64_t>(r.samples));
-    const bool stored = s.Run();
-    if (!stored) error = s.Error();
-    s.Reset();  // lets go of the bound texts
-    return stored;
+    if (!Run(*begin_)) {
+        error = begin_->Error();
+        return false;
+    }
+    int64_t newest[2] = {0, 0};
+    bool ok = true;
+    for (const Pending* p : batch) {
+        const Recording& r = *p->recording;
+        SqliteStatement& s = *insert_;
+        s.Bind(1, static_cast<int64_t>(p->kind))
+            .Bind(2, r.posRot)
+            .Bind(3, r.level)
+            .Bind(4, r.playerName)
+            .Bind(5, r.country)
+            .Bind(6, static_cast<int64_t>(r.samples));
+        const int64_t id = s.Step() ? s.Int(0) : 0;
+        ok = s.Run() && id > 0;
+        if (!ok) error = s.Error();
+        s.Reset();  // lets go of the bound texts
+        if (!ok) break;
+        newest[KindIndex(p->kind)] = id;
+    }
+    if (ok && !Run(*commit_)) {
+        ok = false;
+        error = commit_->Error();
+    }
+    if (!ok) {
+        Run(*rollback_);
+        return false;
+    }
+    for (int k = 0; k < 2; ++k)
+        if (newest[k] > 0) newest_[k] = newest[k];
+    return true;
 }
 
 bool SqliteRecordingStore::Recent(RecordingKind kind, int limit, std::vector<Recording>& out,
@@ -84,12 +197,8 @@ bool SqliteRecordingStore::Ping() {
     return db_.IsOpen() && db_.Ping();
 }
 
-int64_t SqliteRecordingStore::Version(RecordingKind kind) {
-    auto lock = db_.Lock();
-    SqliteStatement s = db_.Prepare("SELECT coalesce(max(id), 0) FROM recordings WHERE kind = ?");
-    s.Bind(1, static_cast<int64_t>(kind));
-    return s.Step() ? s.Int(0) : -1;
-}
+// This instance is the file's only writer: what it committed last is the newest there is.
+int64_t SqliteRecordingStore::Version(RecordingKind kind) { return newest_[KindIndex(kind)].load(); }
 
 // One instance on one file: its own memory is the whole truth.
 std::unique_ptr<RequestLimiter> SqliteRecordingStore::Limiter(const std::string&, double perMinute,

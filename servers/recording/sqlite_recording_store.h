@@ -1,7 +1,17 @@
 #pragma once
-// Recordings in one SQLite file (WAL) in the server's data directory.
+// Recordings in one SQLite file (WAL) in the server's data directory, for one server instance
+// on the file: the newest id of each kind is kept in memory, so the served file's check for a
+// change costs no query. Uploads arriving together are stored in one transaction (an upload is
+// answered only once its transaction is committed), and the write-ahead log is folded back into
+// the database by a thread of its own, so the flush to disk that this takes never holds up an
+// upload.
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "servers/common/sqlite_db.h"
 #include "servers/recording/recording_store.h"
@@ -11,6 +21,9 @@ namespace ss::server {
 class SqliteRecordingStore : public RecordingStore {
  public:
     static constexpr const char* kFileName = "recordings.sqlite3";
+
+    SqliteRecordingStore() = default;
+    ~SqliteRecordingStore() override;
 
     // Opens or creates <dataDir>/recordings.sqlite3 with its schema; false with the reason.
     bool Open(const std::string& dataDir, std::string& error);
@@ -26,8 +39,30 @@ class SqliteRecordingStore : public RecordingStore {
                                             double burst) override;
 
  private:
+    struct Pending {
+        const Recording* recording;
+        RecordingKind kind;
+        bool done = false;
+        bool stored = false;
+    };
+    // Stores a batch in one transaction, under the database's lock: all of it or none.
+    bool StoreBatch(const std::vector<Pending*>& batch, std::string& error);
+    void Checkpoints();
+
     SqliteDb db_;
-    std::unique_ptr<SqliteStatement> insert_;  // prepared once, used under the database's lock
+    std::unique_ptr<SqliteStatement> insert_, begin_, commit_, rollback_;  // used under the lock
+    std::atomic<int64_t> newest_[2] = {0, 0};                              // by kind
+
+    std::mutex queueMutex_;
+    std::condition_variable queueDone_;
+    std::vector<Pending*> queue_;
+    bool committing_ = false;
+
+    SqliteDb checkpointer_;
+    std::thread checkpointThread_;
+    std::mutex stopMutex_;
+    std::condition_variable stopSignal_;
+    bool stopping_ = false;
 };
 
 }  // namespace ss::server

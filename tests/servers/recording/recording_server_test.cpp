@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "servers/common/http_app.h"
 #include "servers/recording/open_recording_store.h"
@@ -210,25 +216,63 @@ TEST_P(RecordingServer, FirstGameUploadsAreKeptApartAndUploadsAreRateLimited) {
 
 SS_ON_BOTH_STORES(RecordingServer);
 
-TEST(RecordingServerProgram, KeepsWhatItAnsweredThroughAKillAndStopsCleanlyOnSigterm) {
+TEST(RecordingServerProgram, KeepsEveryAnsweredUploadThroughAKillAndStopsCleanlyOnSigterm) {
     const std::filesystem::path dir = FreshDir("recording_program");
-    test::ServerProcess server(SS_RECORDING_SERVER, dir.string());
+    std::filesystem::create_directories(dir);
+    const std::string config = (dir / "server.json").string();
+    std::ofstream(config) << R"({"uploadsPerMinute": 0, "servedRecordings": 100000})";
+    test::ServerProcess server(SS_RECORDING_SERVER, (dir / "data").string(), {"--config", config});
     ASSERT_TRUE(server.Start());
-    httplib::Client c("127.0.0.1", server.port);
-    auto stored = c.Post("/newfile.php", Form(kSample, "5", "Kept"));
-    ASSERT_TRUE(stored);
-    ASSERT_EQ(200, stored->status);
-    server.Signal(SIGKILL);
 
-    test::ServerProcess again(SS_RECORDING_SERVER, dir.string());
+    // Uploads from several clients at once, so that they are stored together, and the kill lands
+    // while some are in flight: each one answered before it must be there after, once.
+    constexpr int kClients = 4, kAnsweredBeforeKill = 40;
+    std::mutex mutex;
+    std::set<std::string> answered, sent;
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> clients;
+    for (int t = 0; t < kClients; ++t)
+        clients.emplace_back([&, t] {
+            httplib::Client c("127.0.0.1", server.port);
+            for (int n = 0; !failed; ++n) {
+                const std::string name = "c" + std::to_string(t) + "-" + std::to_string(n);
+                {
+                    std::lock_guard lock(mutex);
+                    sent.insert(name);
+                }
+                auto r = c.Post("/newfile.php", Form(kSample, "5", name));
+                if (!r || r->status != 200) {
+                    failed = true;
+                    break;
+                }
+                std::lock_guard lock(mutex);
+                answered.insert(name);
+            }
+        });
+    while (!failed) {
+        {
+            std::lock_guard lock(mutex);
+            if (answered.size() >= kAnsweredBeforeKill) break;
+        }
+        std::this_thread::yield();
+    }
+    server.Signal(SIGKILL);
+    failed = true;
+    for (std::thread& t : clients) t.join();
+    ASSERT_GE(answered.size(), static_cast<size_t>(kAnsweredBeforeKill));
+
+    test::ServerProcess again(SS_RECORDING_SERVER, (dir / "data").string(), {"--config", config});
     again.port = server.port;
     ASSERT_TRUE(again.Start());
     httplib::Client c2("127.0.0.1", again.port);
     auto results = c2.Get("/results.json");
     ASSERT_TRUE(results);
-    const nlohmann::json list = nlohmann::json::parse(results->body);
-    ASSERT_EQ(1u, list.size());
-    EXPECT_EQ("Kept", list[0]["PLayerName"]);
+    std::multiset<std::string> stored;
+    for (const auto& r : nlohmann::json::parse(results->body))
+        stored.insert(r["PLayerName"].get<std::string>());
+    for (const std::string& name : answered) EXPECT_EQ(1u, stored.count(name)) << name;
+    for (const std::string& name : stored) EXPECT_EQ(1u, sent.count(name)) << name << " was never sent";
+    EXPECT_LE(stored.size(), answered.size() + kClients) << "at most the uploads in flight beyond";
     EXPECT_EQ(0, again.Signal(SIGTERM)) << "SIGTERM drains and exits 0";
 
     test::ServerProcess bad(SS_RECORDING_SERVER, dir.string(), {"--listen", "nowhere"});
