@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <mutex>
 
 namespace ss::server {
 
@@ -17,8 +16,6 @@ thread_local Clock::time_point t_requestStart{};
 
 constexpr int kDefaultMaxBodyBytes = 1 << 20;
 constexpr int kDefaultIoSeconds = 5;
-
-std::mutex g_logMutex;
 
 sigset_t StopSignals() {
     sigset_t set;
@@ -32,7 +29,7 @@ sigset_t StopSignals() {
 
 HttpApp::HttpApp(std::string program, const ServerOptions& options)
     : program_(std::move(program)), options_(options) {
-    if (!options.accessLog) accessLog_ = nullptr;
+    if (options.accessLog) accessLog_ = std::make_unique<AccessLog>(stderr);
     const int threads = options.Int("threads", 0);
     if (threads > 0) server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     maxBodyBytes_ = static_cast<size_t>(std::max(0, options.Int("maxBodyBytes", kDefaultMaxBodyBytes)));
@@ -72,6 +69,8 @@ HttpApp::HttpApp(std::string program, const ServerOptions& options)
 
 HttpApp::~HttpApp() { Stop(); }
 
+void HttpApp::SetAccessLog(std::FILE* out) { accessLog_ = out ? std::make_unique<AccessLog>(out) : nullptr; }
+
 void HttpApp::Reject(httplib::Response& res, int status, const std::string& reason) {
     res.status = status;
     res.set_content(reason + "\n", "text/plain");
@@ -94,8 +93,7 @@ void HttpApp::Log(const httplib::Request& req, const httplib::Response& res) {
         std::snprintf(line, sizeof line, "%s %s %s %.200s %d %zu %.2fms\n", when, req.remote_addr.c_str(),
                       req.method.c_str(), req.path.c_str(), res.status, res.body.size(), ms);
     if (n <= 0) return;
-    std::lock_guard lock(g_logMutex);
-    std::fwrite(line, 1, std::min(static_cast<size_t>(n), sizeof line - 1), accessLog_);
+    accessLog_->Add(std::string_view(line, std::min(static_cast<size_t>(n), sizeof line - 1)));
 }
 
 bool HttpApp::Bind(std::string& error) {
@@ -131,6 +129,7 @@ void HttpApp::Stop() {
         server_.stop();
         listener_.join();
     }
+    if (accessLog_) accessLog_->Flush();
 }
 
 int HttpApp::Run() {

@@ -1,8 +1,13 @@
 #include "servers/recording/sqlite_recording_store.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <chrono>
+#include <utility>
 
 #include "servers/common/rate_limiter.h"
+#include "servers/recording/packed_motion.h"
 
 namespace ss::server {
 
@@ -16,13 +21,32 @@ CREATE TABLE IF NOT EXISTS recordings (
     player_name TEXT NOT NULL,
     country TEXT NOT NULL,
     samples INTEGER NOT NULL,
-    received TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))
+    received TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')),
+    pos_rot_packed BLOB
 );
 CREATE INDEX IF NOT EXISTS recordings_by_kind ON recordings (kind, id);
 )";
 constexpr auto kCheckpointEvery = std::chrono::seconds(1);
 // A write-ahead log that grew under a stream of uploads is cut back to this when it starts again.
 constexpr int64_t kLogLimitBytes = 64 << 20;
+
+// pos_rot_packed holds the motion text packed (see packed_motion.h), and pos_rot is then empty:
+// half the bytes for the one writer to write. Files from before it get the column added.
+constexpr const char* kHasPackedColumn =
+    "SELECT count(*) FROM pragma_table_info('recordings') WHERE name = 'pos_rot_packed'";
+constexpr const char* kAddPackedColumn = "ALTER TABLE recordings ADD COLUMN pos_rot_packed BLOB";
+const std::string kEmpty;
+
+// A thread of the store's own: signals are for the thread that waits for them, never this one.
+template <typename F>
+std::thread QuietThread(F f) {
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    std::thread t(std::move(f));
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return t;
+}
 
 int KindIndex(RecordingKind kind) { return kind == RecordingKind::FirstGame ? 1 : 0; }
 
@@ -35,6 +59,12 @@ bool Run(SqliteStatement& s) {
 }  // namespace
 
 SqliteRecordingStore::~SqliteRecordingStore() {
+    {
+        std::lock_guard lock(queueMutex_);
+        closing_ = true;
+    }
+    queueWake_.notify_all();
+    if (writer_.joinable()) writer_.join();  // after storing what was handed in
     {
         std::lock_guard lock(stopMutex_);
         stopping_ = true;
@@ -59,9 +89,20 @@ bool SqliteRecordingStore::OpenFile(const std::string& path, std::string& error)
         error = "cannot create the recordings table: " + error;
         return false;
     }
+    {
+        SqliteStatement has = db_.Prepare(kHasPackedColumn);
+        if (!has.Step()) {
+            error = "cannot read the recordings table: " + has.Error();
+            return false;
+        }
+        if (has.Int(0) == 0 && !db_.Exec(kAddPackedColumn, &error)) {
+            error = "cannot add to the recordings table: " + error;
+            return false;
+        }
+    }
     insert_ = std::make_unique<SqliteStatement>(
-        db_.Prepare("INSERT INTO recordings (kind, pos_rot, level, player_name, country, samples) VALUES (?, "
-                    "?, ?, ?, ?, ?) RETURNING id"));
+        db_.Prepare("INSERT INTO recordings (kind, pos_rot, pos_rot_packed, level, player_name, country, "
+                    "samples) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id"));
     begin_ = std::make_unique<SqliteStatement>(db_.Prepare("BEGIN IMMEDIATE"));
     commit_ = std::make_unique<SqliteStatement>(db_.Prepare("COMMIT"));
     rollback_ = std::make_unique<SqliteStatement>(db_.Prepare("ROLLBACK"));
@@ -84,7 +125,8 @@ bool SqliteRecordingStore::OpenFile(const std::string& path, std::string& error)
         !db_.Exec("PRAGMA journal_size_limit=" + std::to_string(kLogLimitBytes), &error))
         return false;
     if (!checkpointer_.Open(path, error)) return false;
-    checkpointThread_ = std::thread([this] { Checkpoints(); });
+    checkpointThread_ = QuietThread([this] { Checkpoints(); });
+    writer_ = QuietThread([this] { Writes(); });
     return true;
 }
 
@@ -103,33 +145,40 @@ void SqliteRecordingStore::Checkpoints() {
 }
 
 bool SqliteRecordingStore::Add(const Recording& r, RecordingKind kind, std::string& error) {
-    // Group commit: whoever finds no commit running takes every upload waiting, its own among
-    // them, into one transaction; the others wait for theirs. One write to the log serves many.
-    Pending mine{&r, kind};
+    Pending mine{&r, kind, PackMotionText(r.posRot)};
     std::unique_lock queue(queueMutex_);
+    if (closing_) {
+        error = "the store is closing";
+        return false;
+    }
     queue_.push_back(&mine);
-    while (!mine.done) {
-        if (committing_) {
-            queueDone_.wait(queue);
-            continue;
-        }
-        committing_ = true;
-        std::vector<Pending*> batch;
+    queueWake_.notify_one();
+    mine.doneSignal.wait(queue, [&] { return mine.done; });
+    if (!mine.stored) error = "the upload was not stored";
+    return mine.stored;
+}
+
+// Group commit: the writer takes every upload waiting into one transaction, and each is
+// answered once that is committed. One write to the log serves many, and the writer never
+// waits to be woken while uploads queue up.
+void SqliteRecordingStore::Writes() {
+    std::vector<Pending*> batch;
+    std::unique_lock queue(queueMutex_);
+    for (;;) {
+        queueWake_.wait(queue, [this] { return closing_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // closing, and nothing left to store
         batch.swap(queue_);
         queue.unlock();
-        std::string batchError;
-        const bool stored = StoreBatch(batch, batchError);
+        std::string error;
+        const bool stored = StoreBatch(batch, error);
         queue.lock();
         for (Pending* p : batch) {
             p->stored = stored;
             p->done = true;
+            p->doneSignal.notify_one();
         }
-        if (!stored) error = batchError;
-        committing_ = false;
-        queueDone_.notify_all();
+        batch.clear();
     }
-    if (!mine.stored && error.empty()) error = "the upload was not stored";
-    return mine.stored;
 }
 
 bool SqliteRecordingStore::StoreBatch(const std::vector<Pending*>& batch, std::string& error) {
@@ -143,12 +192,13 @@ bool SqliteRecordingStore::StoreBatch(const std::vector<Pending*>& batch, std::s
     for (const Pending* p : batch) {
         const Recording& r = *p->recording;
         SqliteStatement& s = *insert_;
-        s.Bind(1, static_cast<int64_t>(p->kind))
-            .Bind(2, r.posRot)
-            .Bind(3, r.level)
-            .Bind(4, r.playerName)
-            .Bind(5, r.country)
-            .Bind(6, static_cast<int64_t>(r.samples));
+        // In place: the texts are tens of kilobytes, and their uploads wait for this anyway.
+        s.Bind(1, static_cast<int64_t>(p->kind));
+        if (p->packed)
+            s.BindInPlace(2, kEmpty).BindBlobInPlace(3, *p->packed);
+        else
+            s.BindInPlace(2, r.posRot).BindNull(3);
+        s.Bind(4, r.level).Bind(5, r.playerName).Bind(6, r.country).Bind(7, static_cast<int64_t>(r.samples));
         const int64_t id = s.Step() ? s.Int(0) : 0;
         ok = s.Run() && id > 0;
         if (!ok) error = s.Error();
@@ -174,12 +224,15 @@ bool SqliteRecordingStore::Recent(RecordingKind kind, int limit, std::vector<Rec
     out.clear();
     auto lock = db_.Lock();
     SqliteStatement s = db_.Prepare(
-        "SELECT pos_rot, level, player_name, country, samples FROM recordings WHERE kind = ? ORDER BY id "
-        "DESC "
-        "LIMIT ?");
+        "SELECT pos_rot, pos_rot_packed, level, player_name, country, samples FROM recordings WHERE kind = ? "
+        "ORDER BY id DESC LIMIT ?");
     s.Bind(1, static_cast<int64_t>(kind)).Bind(2, static_cast<int64_t>(limit));
-    while (s.Step())
-        out.push_back(Recording{s.Text(0), s.Text(1), s.Text(2), s.Text(3), static_cast<int>(s.Int(4))});
+    while (s.Step()) {
+        Recording r{s.Text(0), s.Text(2), s.Text(3), s.Text(4), static_cast<int>(s.Int(5))};
+        // A damaged packed text is left out rather than served broken or holding up the rest.
+        if (!s.IsNull(1) && !UnpackMotionText(s.Blob(1), r.posRot)) continue;
+        out.push_back(std::move(r));
+    }
     if (!s.Failed()) return true;
     error = s.Error();
     return false;

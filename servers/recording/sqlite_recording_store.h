@@ -1,14 +1,15 @@
 #pragma once
 // Recordings in one SQLite file (WAL) in the server's data directory, for one server instance
-// on the file: the newest id of each kind is kept in memory, so the served file's check for a
-// change costs no query. Uploads arriving together are stored in one transaction (an upload is
-// answered only once its transaction is committed), and the write-ahead log is folded back into
-// the database by a thread of its own, so the flush to disk that this takes never holds up an
-// upload.
+// on the file, motion texts packed to half their size (see packed_motion.h): the newest id of each kind is
+// kept in memory, so the served file's check for a change costs no query. Uploads arriving together are
+// stored in one transaction by a writer thread (an upload is answered only once its transaction is
+// committed), and the write-ahead log is folded back into the database by a thread of its own, so the flush
+// to disk that this takes never holds up an upload.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,21 +43,25 @@ class SqliteRecordingStore : public RecordingStore {
     struct Pending {
         const Recording* recording;
         RecordingKind kind;
+        std::optional<std::string> packed;  // the motion text packed, when it can be
         bool done = false;
         bool stored = false;
+        std::condition_variable doneSignal;
     };
     // Stores a batch in one transaction, under the database's lock: all of it or none.
     bool StoreBatch(const std::vector<Pending*>& batch, std::string& error);
+    void Writes();
     void Checkpoints();
 
     SqliteDb db_;
     std::unique_ptr<SqliteStatement> insert_, begin_, commit_, rollback_;  // used under the lock
     std::atomic<int64_t> newest_[2] = {0, 0};                              // by kind
 
-    std::mutex queueMutex_;
-    std::condition_variable queueDone_;
+    std::mutex queueMutex_;  // guards queue_, closing_ and each Pending's done and stored
+    std::condition_variable queueWake_;
     std::vector<Pending*> queue_;
-    bool committing_ = false;
+    bool closing_ = false;
+    std::thread writer_;
 
     SqliteDb checkpointer_;
     std::thread checkpointThread_;

@@ -18,6 +18,7 @@
 #include "servers/common/http_app.h"
 #include "servers/recording/open_recording_store.h"
 #include "servers/recording/recording_service.h"
+#include "servers/recording/sqlite_recording_store.h"
 #include "support/server_process.h"
 #include "tests/support/store_backend.h"
 
@@ -215,6 +216,42 @@ TEST_P(RecordingServer, FirstGameUploadsAreKeptApartAndUploadsAreRateLimited) {
 }
 
 SS_ON_BOTH_STORES(RecordingServer);
+
+TEST(SqliteRecordingFile, AFileFromBeforePackedTextsServesItsTextsAndTakesNewOnes) {
+    const std::filesystem::path dir = FreshDir("recording_old_file");
+    const std::string path = (dir / SqliteRecordingStore::kFileName).string();
+    {
+        std::string error;
+        SqliteDb old;
+        ASSERT_TRUE(old.Open(path, error)) << error;
+        ASSERT_TRUE(
+            old.Exec("CREATE TABLE recordings (id INTEGER PRIMARY KEY AUTOINCREMENT, kind INTEGER NOT NULL, "
+                     "pos_rot TEXT NOT NULL, level TEXT NOT NULL, player_name TEXT NOT NULL, country TEXT "
+                     "NOT NULL, samples INTEGER NOT NULL, received TEXT NOT NULL DEFAULT '');"
+                     "INSERT INTO recordings (kind, pos_rot, level, player_name, country, samples) VALUES "
+                     "(0, '1.5x2x-3x0x0x0x1x7x', '3', 'Old', 'English', 1)",
+                     &error))
+            << error;
+    }
+    for (int opening = 0; opening < 2; ++opening) {
+        SqliteRecordingStore store;
+        std::string error;
+        ASSERT_TRUE(store.OpenFile(path, error)) << error;
+        if (opening == 0) {
+            ASSERT_TRUE(store.Add(Recording{"1e-05x0x0x0x0x0x1x0x", "4", "New", "English", 1},
+                                  RecordingKind::Play, error))
+                << error;
+        }
+        std::vector<Recording> recent;
+        ASSERT_TRUE(store.Recent(RecordingKind::Play, 10, recent, error)) << error;
+        ASSERT_EQ(2u, recent.size());
+        EXPECT_EQ("New", recent[0].playerName);
+        EXPECT_EQ("1e-05x0x0x0x0x0x1x0x", recent[0].posRot);
+        EXPECT_EQ("1.5x2x-3x0x0x0x1x7x", recent[1].posRot);
+        EXPECT_EQ(2, store.Version(RecordingKind::Play)) << "the newest id, read back at opening";
+    }
+    std::filesystem::remove_all(dir);
+}
 
 TEST(RecordingServerProgram, KeepsEveryAnsweredUploadThroughAKillAndStopsCleanlyOnSigterm) {
     const std::filesystem::path dir = FreshDir("recording_program");
