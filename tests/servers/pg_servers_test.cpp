@@ -1,16 +1,13 @@
 // Both servers on PostgreSQL as a deployment runs them: the real programs riding out a database
 // that goes down and comes back (/readyz says so, /livez stays up, SIGTERM still exits 0), and two
-// recording instances on one database, hit at the same moment, applying every upload exactly once
-// (the community races are in community_races_test.cpp, on both stores).
+// recording instances on one database sharing one upload budget for an address (uploads and
+// friend actions through two server processes are tested on both stores beside their servers).
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <atomic>
 #include <chrono>
-#include <latch>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,58 +139,6 @@ bool StartRecording(RecordingInstance& i, const ServerOptions& options) {
 
 httplib::Params Upload(const std::string& name) {
     return {{"posRot", kSample}, {"level", "3"}, {"PLayerName", name}, {"Country", "English"}};
-}
-
-std::vector<std::string> ServedNames(const RecordingInstance& i) {
-    auto r = i.Client().Get("/results.json");
-    std::vector<std::string> names;
-    if (!r || r->status != 200) return names;
-    for (const auto& rec : nlohmann::json::parse(r->body)) names.push_back(rec["PLayerName"]);
-    return names;
-}
-
-TEST(PgTwoInstances, UploadsThroughBothAreStoredOnceAndServedByEither) {
-    test::PgTestDatabase db;
-    ASSERT_TRUE(db.Ok()) << db.Error();
-    const ServerOptions options = OptionsFor(db, {{"uploadsPerMinute", 0}, {"servedRecordings", 1000}});
-    RecordingInstance a, b;
-    ASSERT_TRUE(StartRecording(a, options)) << a.error;
-    ASSERT_TRUE(StartRecording(b, options)) << b.error;
-
-    // One served file built on each side first, so both have something cached to go stale.
-    ASSERT_TRUE(ServedNames(a).empty());
-    ASSERT_TRUE(ServedNames(b).empty());
-
-    constexpr int kThreads = 6, kEach = 15;
-    std::atomic<int> acked{0}, other{0};
-    std::latch go(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            const RecordingInstance& via = t % 2 ? a : b;
-            httplib::Client c = via.Client();
-            go.arrive_and_wait();
-            for (int n = 0; n < kEach; ++n) {
-                auto r = c.Post("/newfile.php", Upload("t" + std::to_string(t) + "-" + std::to_string(n)));
-                (r && r->status == 200 ? acked : other)++;
-            }
-        });
-    }
-    for (std::thread& t : threads) t.join();
-    EXPECT_EQ(kThreads * kEach, acked.load());
-    EXPECT_EQ(0, other.load());
-    EXPECT_EQ(kThreads * kEach, a.store->Count(RecordingKind::Play));
-
-    // Each side serves every upload, its own and the other's, once, and both serve the same.
-    const std::vector<std::string> fromA = ServedNames(a), fromB = ServedNames(b);
-    EXPECT_EQ(static_cast<size_t>(kThreads * kEach),
-              std::set<std::string>(fromA.begin(), fromA.end()).size());
-    EXPECT_EQ(fromA.size(), static_cast<size_t>(kThreads * kEach));
-    EXPECT_EQ(fromA, fromB);
-
-    // An upload through one side shows on the other at once.
-    ASSERT_EQ(200, b.Client().Post("/newfile.php", Upload("latest"))->status);
-    EXPECT_EQ("latest", ServedNames(a).front());
 }
 
 TEST(PgTwoInstances, OneUploadBudgetForAnAddressAcrossBoth) {
