@@ -230,7 +230,7 @@ SqliteCommunityStore::Reader::~Reader() {
     store_.poolFree_.notify_one();
 }
 
-// One instance on one file: its own memory is the whole truth.
+// Counted in this process's memory: server processes sharing one file count apart.
 std::unique_ptr<RequestLimiter> SqliteCommunityStore::Limiter(const std::string&, double perMinute,
                                                               double burst) {
     return std::make_unique<RateLimiter>(perMinute, burst);
