@@ -253,7 +253,7 @@ bool SqliteRecordingStore::Ping() {
 // This instance is the file's only writer: what it committed last is the newest there is.
 int64_t SqliteRecordingStore::Version(RecordingKind kind) { return newest_[KindIndex(kind)].load(); }
 
-// One instance on one file: its own memory is the whole truth.
+// Counted in this process's memory: server processes sharing one file count apart.
 std::unique_ptr<RequestLimiter> SqliteRecordingStore::Limiter(const std::string&, double perMinute,
                                                               double burst) {
     return std::make_unique<RateLimiter>(perMinute, burst);
