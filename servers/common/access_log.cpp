@@ -3,19 +3,17 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <chrono>
 #include <utility>
 
 namespace ss::server {
 
 namespace {
-constexpr auto kWriteEvery = std::chrono::milliseconds(250);
-constexpr size_t kWriteAtBytes = 64 << 10;
+constexpr size_t kBufferBytes = 64 << 10;
 constexpr size_t kMaxWaitingBytes = 4 << 20;
 }  // namespace
 
 AccessLog::AccessLog(std::FILE* out) : out_(out) {
-    waiting_.reserve(kWriteAtBytes * 2);
+    waiting_.reserve(kBufferBytes);
     // Signals are for the thread that waits for them, never this one.
     sigset_t all, before;
     sigfillset(&all);
@@ -42,8 +40,9 @@ void AccessLog::Add(std::string_view line) {
             ++dropped_;
             return;
         }
+        // The writer sleeps only on an empty buffer: the first line wakes it, the others join.
+        wake = waiting_.empty();
         waiting_.append(line);
-        wake = waiting_.size() >= kWriteAtBytes;
     }
     if (wake) wake_.notify_one();
 }
@@ -56,7 +55,7 @@ void AccessLog::Flush() {
     {
         std::lock_guard lock(mutex_);
         if (waiting_.empty() && dropped_ == 0) return;
-        text.reserve(kWriteAtBytes * 2);
+        text.reserve(kBufferBytes);
         text.swap(waiting_);  // requests go on adding lines while these are written
         std::swap(dropped, dropped_);
     }
@@ -68,7 +67,7 @@ void AccessLog::Flush() {
 void AccessLog::Writes() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        wake_.wait_for(lock, kWriteEvery, [this] { return stopping_ || waiting_.size() >= kWriteAtBytes; });
+        wake_.wait(lock, [this] { return stopping_ || !waiting_.empty() || dropped_ > 0; });
         lock.unlock();
         Flush();
         lock.lock();

@@ -1,10 +1,9 @@
 #pragma once
 // Where a server's access-log lines go: request threads only add a line to a buffer in memory,
-// and a thread of its own writes the buffer out at least every quarter second (sooner once it
-// holds 64 KiB), so no request waits on the write. A killed server loses at most the lines of
-// its last quarter second. If the output stops taking lines, at most 4 MiB wait; lines beyond
-// that are dropped and counted in a line of their own once the output moves again.
-// Thread-safe.
+// and a thread of its own writes out all that waits, as soon as it can, in one write: under load
+// many lines a write, and no request waits on one. A killed server loses at most the lines not
+// yet written. If the output stops taking lines, at most 4 MiB wait; lines beyond that are
+// dropped and counted in a line of their own once the output moves again. Thread-safe.
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>

@@ -48,8 +48,6 @@ std::thread QuietThread(F f) {
     return t;
 }
 
-int KindIndex(RecordingKind kind) { return kind == RecordingKind::FirstGame ? 1 : 0; }
-
 // Runs a statement without rows from a fresh start.
 bool Run(SqliteStatement& s) {
     const bool ok = s.Run();
@@ -72,6 +70,7 @@ SqliteRecordingStore::~SqliteRecordingStore() {
     stopSignal_.notify_all();
     if (checkpointThread_.joinable()) checkpointThread_.join();
     // Statements go before their connection.
+    dataVersion_.reset();
     insert_.reset();
     begin_.reset();
     commit_.reset();
@@ -111,14 +110,11 @@ bool SqliteRecordingStore::OpenFile(const std::string& path, std::string& error)
             error = "cannot prepare the recording statements: " + db_.LastError();
             return false;
         }
-    for (RecordingKind kind : {RecordingKind::Play, RecordingKind::FirstGame}) {
-        SqliteStatement s = db_.Prepare("SELECT coalesce(max(id), 0) FROM recordings WHERE kind = ?");
-        s.Bind(1, static_cast<int64_t>(kind));
-        if (!s.Step()) {
-            error = "cannot read the recordings: " + s.Error();
-            return false;
-        }
-        newest_[KindIndex(kind)] = s.Int(0);
+    if (!watcher_.Open(path, error)) return false;
+    dataVersion_ = std::make_unique<SqliteStatement>(watcher_.Prepare("PRAGMA data_version"));
+    if (!dataVersion_->Valid()) {
+        error = "cannot prepare the change check: " + watcher_.LastError();
+        return false;
     }
     // The writer never checkpoints itself: that would flush to disk inside an upload.
     if (!db_.Exec("PRAGMA wal_autocheckpoint=0", &error) ||
@@ -187,7 +183,6 @@ bool SqliteRecordingStore::StoreBatch(const std::vector<Pending*>& batch, std::s
         error = begin_->Error();
         return false;
     }
-    int64_t newest[2] = {0, 0};
     bool ok = true;
     for (const Pending* p : batch) {
         const Recording& r = *p->recording;
@@ -204,7 +199,6 @@ bool SqliteRecordingStore::StoreBatch(const std::vector<Pending*>& batch, std::s
         if (!ok) error = s.Error();
         s.Reset();  // lets go of the bound texts
         if (!ok) break;
-        newest[KindIndex(p->kind)] = id;
     }
     if (ok && !Run(*commit_)) {
         ok = false;
@@ -214,8 +208,6 @@ bool SqliteRecordingStore::StoreBatch(const std::vector<Pending*>& batch, std::s
         Run(*rollback_);
         return false;
     }
-    for (int k = 0; k < 2; ++k)
-        if (newest[k] > 0) newest_[k] = newest[k];
     return true;
 }
 
@@ -250,8 +242,17 @@ bool SqliteRecordingStore::Ping() {
     return db_.IsOpen() && db_.Ping();
 }
 
-// This instance is the file's only writer: what it committed last is the newest there is.
-int64_t SqliteRecordingStore::Version(RecordingKind kind) { return newest_[KindIndex(kind)].load(); }
+// The file's count of commits by any other connection, this store's writer and other processes
+// on the file included: read from the log's shared index, without a query of the table. A change
+// of either kind counts, which only costs an extra rebuild of the served file.
+int64_t SqliteRecordingStore::Version(RecordingKind) {
+    auto lock = watcher_.Lock();
+    SqliteStatement& s = *dataVersion_;
+    s.Reset();
+    const int64_t version = s.Step() ? s.Int(0) : -1;
+    s.Reset();
+    return version;
+}
 
 // Counted in this process's memory: server processes sharing one file count apart.
 std::unique_ptr<RequestLimiter> SqliteRecordingStore::Limiter(const std::string&, double perMinute,

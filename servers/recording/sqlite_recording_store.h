@@ -1,11 +1,10 @@
 #pragma once
-// Recordings in one SQLite file (WAL) in the server's data directory, for one server instance
-// on the file, motion texts packed to half their size (see packed_motion.h): the newest id of each kind is
-// kept in memory, so the served file's check for a change costs no query. Uploads arriving together are
-// stored in one transaction by a writer thread (an upload is answered only once its transaction is
-// committed), and the write-ahead log is folded back into the database by a thread of its own, so the flush
-// to disk that this takes never holds up an upload.
-#include <atomic>
+// Recordings in one SQLite file (WAL) in the server's data directory, motion texts packed to
+// half their size (see packed_motion.h). Uploads arriving together are stored in one transaction
+// by a writer thread (an upload is answered only once its transaction is committed), and the
+// write-ahead log is folded back into the database by a thread of its own, so the flush to disk
+// that this takes never holds up an upload. Several processes may share the file; the change
+// check of the served file sees the commits of all of them.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -55,7 +54,8 @@ class SqliteRecordingStore : public RecordingStore {
 
     SqliteDb db_;
     std::unique_ptr<SqliteStatement> insert_, begin_, commit_, rollback_;  // used under the lock
-    std::atomic<int64_t> newest_[2] = {0, 0};                              // by kind
+    SqliteDb watcher_;  // a connection of its own that tells when the file changed
+    std::unique_ptr<SqliteStatement> dataVersion_;
 
     std::mutex queueMutex_;  // guards queue_, closing_ and each Pending's done and stored
     std::condition_variable queueWake_;

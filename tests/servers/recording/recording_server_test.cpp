@@ -217,7 +217,7 @@ TEST_P(RecordingServer, FirstGameUploadsAreKeptApartAndUploadsAreRateLimited) {
 
 SS_ON_BOTH_STORES(RecordingServer);
 
-TEST(SqliteRecordingFile, AFileFromBeforePackedTextsServesItsTextsAndTakesNewOnes) {
+TEST(SqliteRecordingFile, AFileFromBeforePackedTextsServesItsTextsAndSeesEveryWriter) {
     const std::filesystem::path dir = FreshDir("recording_old_file");
     const std::string path = (dir / SqliteRecordingStore::kFileName).string();
     {
@@ -233,22 +233,24 @@ TEST(SqliteRecordingFile, AFileFromBeforePackedTextsServesItsTextsAndTakesNewOne
                      &error))
             << error;
     }
-    for (int opening = 0; opening < 2; ++opening) {
-        SqliteRecordingStore store;
-        std::string error;
-        ASSERT_TRUE(store.OpenFile(path, error)) << error;
-        if (opening == 0) {
-            ASSERT_TRUE(store.Add(Recording{"1e-05x0x0x0x0x0x1x0x", "4", "New", "English", 1},
-                                  RecordingKind::Play, error))
-                << error;
-        }
+    // Opened twice on the file, as two server processes would: each one's change check sees
+    // the other's upload, and both serve the old text and the new one.
+    SqliteRecordingStore store, other;
+    std::string error;
+    ASSERT_TRUE(store.OpenFile(path, error)) << error;
+    ASSERT_TRUE(other.OpenFile(path, error)) << error;
+    const int64_t before = store.Version(RecordingKind::Play);
+    ASSERT_TRUE(
+        other.Add(Recording{"1e-05x0x0x0x0x0x1x0x", "4", "New", "English", 1}, RecordingKind::Play, error))
+        << error;
+    EXPECT_NE(before, store.Version(RecordingKind::Play));
+    for (SqliteRecordingStore* s : {&store, &other}) {
         std::vector<Recording> recent;
-        ASSERT_TRUE(store.Recent(RecordingKind::Play, 10, recent, error)) << error;
+        ASSERT_TRUE(s->Recent(RecordingKind::Play, 10, recent, error)) << error;
         ASSERT_EQ(2u, recent.size());
         EXPECT_EQ("New", recent[0].playerName);
         EXPECT_EQ("1e-05x0x0x0x0x0x1x0x", recent[0].posRot);
         EXPECT_EQ("1.5x2x-3x0x0x0x1x7x", recent[1].posRot);
-        EXPECT_EQ(2, store.Version(RecordingKind::Play)) << "the newest id, read back at opening";
     }
     std::filesystem::remove_all(dir);
 }
