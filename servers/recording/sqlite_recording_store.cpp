@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <utility>
@@ -70,7 +71,6 @@ SqliteRecordingStore::~SqliteRecordingStore() {
     stopSignal_.notify_all();
     if (checkpointThread_.joinable()) checkpointThread_.join();
     // Statements go before their connection.
-    dataVersion_.reset();
     insert_.reset();
     begin_.reset();
     commit_.reset();
@@ -110,12 +110,8 @@ bool SqliteRecordingStore::OpenFile(const std::string& path, std::string& error)
             error = "cannot prepare the recording statements: " + db_.LastError();
             return false;
         }
-    if (!watcher_.Open(path, error)) return false;
-    dataVersion_ = std::make_unique<SqliteStatement>(watcher_.Prepare("PRAGMA data_version"));
-    if (!dataVersion_->Valid()) {
-        error = "cannot prepare the change check: " + watcher_.LastError();
-        return false;
-    }
+    path_ = path;
+    logPath_ = path + "-wal";
     // The writer never checkpoints itself: that would flush to disk inside an upload.
     if (!db_.Exec("PRAGMA wal_autocheckpoint=0", &error) ||
         !db_.Exec("PRAGMA journal_size_limit=" + std::to_string(kLogLimitBytes), &error))
@@ -208,6 +204,7 @@ bool SqliteRecordingStore::StoreBatch(const std::vector<Pending*>& batch, std::s
         Run(*rollback_);
         return false;
     }
+    ++commits_;
     return true;
 }
 
@@ -242,16 +239,20 @@ bool SqliteRecordingStore::Ping() {
     return db_.IsOpen() && db_.Ping();
 }
 
-// The file's count of commits by any other connection, this store's writer and other processes
-// on the file included: read from the log's shared index, without a query of the table. A change
-// of either kind counts, which only costs an extra rebuild of the served file.
+// What this store committed, counted exactly, and what any other process on the file may have:
+// the log's and the file's sizes and times, read without a lock or a query. Another process's
+// commit in the same tick of the file system's clock with the log at the same size goes unseen;
+// the served file is rebuilt after resultsMaxAgeMs anyway.
 int64_t SqliteRecordingStore::Version(RecordingKind) {
-    auto lock = watcher_.Lock();
-    SqliteStatement& s = *dataVersion_;
-    s.Reset();
-    const int64_t version = s.Step() ? s.Int(0) : -1;
-    s.Reset();
-    return version;
+    uint64_t version = static_cast<uint64_t>(commits_.load());
+    for (const std::string* file : {&logPath_, &path_}) {
+        struct stat st {};
+        if (stat(file->c_str(), &st) != 0) continue;
+        for (const auto v : {static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_mtim.tv_sec),
+                             static_cast<uint64_t>(st.st_mtim.tv_nsec)})
+            version = (version ^ v) * 0x100000001B3ull;  // FNV-1a's prime: mixes each in
+    }
+    return static_cast<int64_t>(version & 0x7FFFFFFFFFFFFFFFull);  // never -1, which says "away"
 }
 
 // Counted in this process's memory: server processes sharing one file count apart.

@@ -4,7 +4,8 @@
 // by a writer thread (an upload is answered only once its transaction is committed), and the
 // write-ahead log is folded back into the database by a thread of its own, so the flush to disk
 // that this takes never holds up an upload. Several processes may share the file; the change
-// check of the served file sees the commits of all of them.
+// check of the served file (Version) costs no query: see there.
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -54,8 +55,8 @@ class SqliteRecordingStore : public RecordingStore {
 
     SqliteDb db_;
     std::unique_ptr<SqliteStatement> insert_, begin_, commit_, rollback_;  // used under the lock
-    SqliteDb watcher_;  // a connection of its own that tells when the file changed
-    std::unique_ptr<SqliteStatement> dataVersion_;
+    std::string path_, logPath_;
+    std::atomic<int64_t> commits_{0};  // by this store's writer
 
     std::mutex queueMutex_;  // guards queue_, closing_ and each Pending's done and stored
     std::condition_variable queueWake_;
