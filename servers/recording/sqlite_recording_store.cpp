@@ -110,7 +110,6 @@ bool SqliteRecordingStore::OpenFile(const std::string& path, std::string& error)
             error = "cannot prepare the recording statements: " + db_.LastError();
             return false;
         }
-    path_ = path;
     logPath_ = path + "-wal";
     // The writer never checkpoints itself: that would flush to disk inside an upload.
     if (!db_.Exec("PRAGMA wal_autocheckpoint=0", &error) ||
@@ -240,18 +239,17 @@ bool SqliteRecordingStore::Ping() {
 }
 
 // What this store committed, counted exactly, and what any other process on the file may have:
-// the log's and the file's sizes and times, read without a lock or a query. Another process's
-// commit in the same tick of the file system's clock with the log at the same size goes unseen;
-// the served file is rebuilt after resultsMaxAgeMs anyway.
+// the size and time of the log, which every commit writes (folding it back into the file does
+// not), read without a lock or a query. Another process's commit in the same tick of the file
+// system's clock with the log at the same size goes unseen; the served file is rebuilt after
+// resultsMaxAgeMs anyway.
 int64_t SqliteRecordingStore::Version(RecordingKind) {
     uint64_t version = static_cast<uint64_t>(commits_.load());
-    for (const std::string* file : {&logPath_, &path_}) {
-        struct stat st {};
-        if (stat(file->c_str(), &st) != 0) continue;
+    struct stat st {};
+    if (stat(logPath_.c_str(), &st) == 0)
         for (const auto v : {static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_mtim.tv_sec),
                              static_cast<uint64_t>(st.st_mtim.tv_nsec)})
-            version = (version ^ v) * 0x100000001B3ull;  // FNV-1a's prime: mixes each in
-    }
+            version = (version ^ v) * 0x100000001B3ull;            // FNV-1a's prime: mixes each in
     return static_cast<int64_t>(version & 0x7FFFFFFFFFFFFFFFull);  // never -1, which says "away"
 }
 

@@ -55,7 +55,7 @@ class SqliteRecordingStore : public RecordingStore {
 
     SqliteDb db_;
     std::unique_ptr<SqliteStatement> insert_, begin_, commit_, rollback_;  // used under the lock
-    std::string path_, logPath_;
+    std::string logPath_;
     std::atomic<int64_t> commits_{0};  // by this store's writer
 
     std::mutex queueMutex_;  // guards queue_, closing_ and each Pending's done and stored
