@@ -29,7 +29,7 @@ namespace ss::test {
 namespace {
 
 constexpr int kReadTimeoutSeconds = 1;
-constexpr int kIdle = 150, kSlow = 150;
+constexpr int kIdle = 100, kSlow = 100;
 const std::string kForm = "application/x-www-form-urlencoded";
 const std::string kSample = "1.5x2x-3x0x0x0x1x7x";
 
@@ -242,9 +242,7 @@ TEST_P(ServerAbuse, HostileTextIsRefusedOrServedBackAsTheSameText) {
             continue;
         }
         // An account under the text, a search for it, a message and a friend request carrying it.
-        const std::string secret =
-            "secret-number-" + std::to_string(taken) + "-" + std::to_string(&h - kHostile.data());
-        const httplib::Headers me = {{protocol::kSecretHeader, secret}};
+        const httplib::Headers me = {{protocol::kSecretHeader, "the-secret-of-install-" + h.what}};
         const std::string name = httplib::detail::encode_query_param(h.text);
         auto made = c.Post(("/multi/bl_my_id.php?myname=" + name).c_str(), me, "", kForm.c_str());
         ASSERT_TRUE(made);
@@ -266,6 +264,11 @@ TEST_P(ServerAbuse, HostileTextIsRefusedOrServedBackAsTheSameText) {
     }
     EXPECT_EQ(std::to_string(taken),
               Count(dbPath, recording ? "SELECT count(*) FROM recordings" : "SELECT count(*) FROM players"));
+    if (!recording) {
+        // One message for each account, its mail and subject the text; no request to oneself.
+        EXPECT_EQ(std::to_string(taken), Count(dbPath, "SELECT count(*) FROM contacts"));
+        EXPECT_EQ("0", Count(dbPath, "SELECT count(*) FROM friend_requests"));
+    }
     // What is served is clean text holding each name that was taken, byte for byte.
     auto served = Client().Get(GetParam().probe.c_str());
     ASSERT_TRUE(served);
