@@ -259,7 +259,8 @@ TEST(JsonRecords, MapsAnArrayOfObjectsByExactMemberNames) {
     EXPECT_FALSE((*records)[1].posRot) << "names match exactly";
     EXPECT_FALSE((*records)[1].level) << "a number is not a text";
     EXPECT_EQ("Thai", (*records)[1].Country.value_or("?"));
-    for (const char* bad : {"", "{}", "[1, 2]", "[{}, 3]", "[", "null"}) {
+    for (const char* bad :
+         {"", "{}", "[1, 2]", "[{}, 3]", "[", "null", R"([], "array": [{"posRot": "1x"}])"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(RemoteAI::getJsonArray<jsonDataClass>(bad));
     }
