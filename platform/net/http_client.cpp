@@ -126,6 +126,8 @@ HttpRequest HttpClient::Start(std::shared_ptr<HttpTransfer> t) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits.connectTimeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(limits.timeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    // Compressed answers, in every coding curl can decode; the body (and its cap) is the decoded one.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
     const std::string agent = "Somersault/" + Device::ApplicationVersion();

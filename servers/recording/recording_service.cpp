@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "servers/common/content_encoding.h"
 #include "servers/common/form_body.h"
 
 namespace ss::server {
@@ -41,10 +42,21 @@ void RecordingService::Install(HttpApp& app) {
                    Upload(req, body, res, kind);
                });
     }
-    s.Get("/results.json", [this](const httplib::Request&, httplib::Response& res) {
-        std::shared_ptr<const std::string> body = ResultsJson();
-        if (!body) return HttpApp::Reject(res, 503, "recordings unavailable");
-        res.set_content(*body, "application/json");
+    s.Get("/results.json", [this](const httplib::Request& req, httplib::Response& res) {
+        std::shared_ptr<const ResultsFile> file = Results();
+        if (!file) return HttpApp::Reject(res, 503, "recordings unavailable");
+        const bool gzip = !file->gzip.empty() && AcceptsGzip(req.get_header_value("Accept-Encoding"));
+        const std::string& body = gzip ? file->gzip : file->json;
+        if (gzip) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_header("Vary", "Accept-Encoding");
+        }
+        // Written from the shared file, neither copied into the answer nor compressed by the
+        // library (which it would do per request for a body set as content).
+        res.set_content_provider(body.size(), "application/json",
+                                 [file, &body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     return sink.write(body.data() + offset, length);
+                                 });
     });
     app.SetReadiness([this] { return store_.Ping(); });
 }
@@ -68,6 +80,12 @@ void RecordingService::Upload(const httplib::Request& req, const std::string& bo
 }
 
 std::shared_ptr<const std::string> RecordingService::ResultsJson() {
+    std::shared_ptr<const ResultsFile> file = Results();
+    if (!file) return nullptr;
+    return std::shared_ptr<const std::string>(file, &file->json);
+}
+
+std::shared_ptr<const RecordingService::ResultsFile> RecordingService::Results() {
     const int64_t version = store_.Version(RecordingKind::Play);
     const auto now = std::chrono::steady_clock::now();
     std::unique_lock lock(cacheMutex_);
@@ -82,10 +100,11 @@ std::shared_ptr<const std::string> RecordingService::ResultsJson() {
     }
     building_ = true;
     stale_ = false;
+    const std::shared_ptr<const ResultsFile> previous = cache_;
     lock.unlock();
     std::vector<Recording> recent;
     std::string error;
-    std::shared_ptr<const std::string> body;
+    std::shared_ptr<const ResultsFile> body;
     if (store_.Recent(RecordingKind::Play, served_, recent, error)) {
         nlohmann::json array = nlohmann::json::array();
         for (const Recording& r : recent)
@@ -93,8 +112,14 @@ std::shared_ptr<const std::string> RecordingService::ResultsJson() {
                              {"PLayerName", r.playerName},
                              {"level", r.level},
                              {"Country", r.country}});
-        body = std::make_shared<const std::string>(
-            array.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        ResultsFile file;
+        file.json = array.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        // Rebuilt for its age alone, the file is most often the same: its compressed form is too.
+        if (previous && previous->json == file.json)
+            file.gzip = previous->gzip;
+        else
+            file.gzip = GzipCompress(file.json);
+        body = std::make_shared<const ResultsFile>(std::move(file));
     }
     lock.lock();
     building_ = false;

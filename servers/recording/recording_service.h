@@ -11,7 +11,8 @@
 // Several instances may share one database: the upload limit then lives in the database, and
 // the served file is rebuilt when the store's newest recording changed (an upload through any
 // instance) or after resultsMaxAgeMs at most (an upload whose commit overtook an older one).
-// While the store cannot be read, the last file built is served on.
+// While the store cannot be read, the last file built is served on. The file is gzipped once when
+// it is built, for the clients that take gzip (the game does): nothing is compressed per request.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -35,6 +36,11 @@ class RecordingService {
     std::shared_ptr<const std::string> ResultsJson();
 
  private:
+    struct ResultsFile {
+        std::string json;
+        std::string gzip;  // empty when it could not be compressed: the plain file is served then
+    };
+    std::shared_ptr<const ResultsFile> Results();
     void Upload(const httplib::Request& req, const std::string& body, httplib::Response& res,
                 RecordingKind kind);
 
@@ -46,7 +52,7 @@ class RecordingService {
     std::mutex cacheMutex_;  // guards the fields below
     std::condition_variable built_;
     bool building_ = false;
-    std::shared_ptr<const std::string> cache_;
+    std::shared_ptr<const ResultsFile> cache_;
     int64_t cacheVersion_ = -1;
     std::chrono::steady_clock::time_point cacheBuilt_{};
     std::atomic<bool> stale_{true};

@@ -64,8 +64,10 @@ class HttpClientTest : public ::testing::Test {
 };
 
 TEST_F(HttpClientTest, GetGivesTheBodyAndStatusInTheFirstFrame) {
-    web.server.Get("/results.json", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("[{\"PLayerName\":\"Ada\"}]", "application/json");
+    std::string accepted;
+    web.server.Get("/results.json", [&](const httplib::Request& req, httplib::Response& res) {
+        accepted = req.get_header_value("Accept-Encoding");
+        res.set_content("[{\"PLayerName\":\"Ada\"}]", "application/json");  // compressed, as asked
     });
     ASSERT_TRUE(web.Start());
     Fetcher& f = Make();
@@ -76,6 +78,7 @@ TEST_F(HttpClientTest, GetGivesTheBodyAndStatusInTheFirstFrame) {
     EXPECT_FALSE(f.got->Failed()) << f.got->ErrorText();
     EXPECT_EQ(200, f.got->status);
     EXPECT_EQ("[{\"PLayerName\":\"Ada\"}]", f.got->body);
+    EXPECT_NE(std::string::npos, accepted.find("gzip")) << accepted;
     EXPECT_EQ(1u, f.resumedFrame);
     EXPECT_EQ(0u, Http().InFlight());
 }
@@ -101,6 +104,7 @@ TEST_F(HttpClientTest, PostFormSendsTheFieldsUrlEncodedInTheirOrder) {
 
 TEST_F(HttpClientTest, EveryFailureIsAnErrorResult) {
     web.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    // Sent compressed in a few bytes: the cap holds for the decoded body.
     web.server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(5000, 'x'), "text/plain");
     });

@@ -319,5 +319,55 @@ TEST(RecordingServerProgram, KeepsEveryAnsweredUploadThroughAKillAndStopsCleanly
     std::filesystem::remove_all(dir);
 }
 
+TEST(RecordingServerProgram, GzipsResultsOnceForTheClientsThatTakeIt) {
+    const std::filesystem::path dir = FreshDir("recording_gzip");
+    std::filesystem::create_directories(dir);
+    const std::string config = (dir / "server.json").string();
+    std::ofstream(config) << R"({"uploadsPerMinute": 0})";
+    test::ServerProcess server(SS_RECORDING_SERVER, (dir / "data").string(), {"--config", config});
+    ASSERT_TRUE(server.Start());
+    httplib::Client c("127.0.0.1", server.port);
+    for (const char* name : {"Ada", "Bo"})
+        ASSERT_EQ(200, c.Post("/newfile.php", Form(Repeat(kSample, 200), "3", name))->status);
+    c.set_decompress(false);  // the bytes on the wire
+    auto plain = c.Get("/results.json");
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(200, plain->status);
+    EXPECT_EQ("application/json", plain->get_header_value("Content-Type"));
+    EXPECT_FALSE(plain->has_header("Content-Encoding"));
+    EXPECT_FALSE(plain->has_header("Vary"));
+    ASSERT_EQ(2u, nlohmann::json::parse(plain->body).size());
+
+    struct Case {
+        std::string acceptEncoding;
+        bool gzip;
+    };
+    for (const Case& k : {Case{"gzip", true}, Case{"deflate, gzip, br, zstd", true},
+                          Case{"X-GZIP;q=0.5", true}, Case{"*", true}, Case{"gzip;q=0", false},
+                          Case{"*, gzip;q=0", false}, Case{"br", false}, Case{"identity", false}}) {
+        SCOPED_TRACE(k.acceptEncoding);
+        const httplib::Headers asks = {{"Accept-Encoding", k.acceptEncoding}};
+        auto raw = c.Get("/results.json", asks);
+        ASSERT_TRUE(raw);
+        EXPECT_EQ(200, raw->status);
+        EXPECT_EQ("application/json", raw->get_header_value("Content-Type"));
+        if (!k.gzip) {
+            EXPECT_FALSE(raw->has_header("Content-Encoding")) << "nothing is compressed per request";
+            EXPECT_EQ(plain->body, raw->body);
+            continue;
+        }
+        EXPECT_EQ("gzip", raw->get_header_value("Content-Encoding"));
+        EXPECT_EQ("Accept-Encoding", raw->get_header_value("Vary"));
+        EXPECT_LT(raw->body.size(), plain->body.size() / 4);
+        EXPECT_EQ(0, raw->body.rfind("\x1f\x8b", 0)) << "a gzip member";
+        httplib::Client decoding("127.0.0.1", server.port);
+        auto decoded = decoding.Get("/results.json", asks);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(plain->body, decoded->body);
+    }
+    EXPECT_EQ(0, server.Signal(SIGTERM));
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace ss::server
