@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/data_check.h"
@@ -28,6 +29,7 @@ class LoadContext : public DataCheck {
     Object* base = nullptr;  // relative references start here (a prefab instance root)
     const nlohmann::json* inlinePrefabs = nullptr;
     std::map<std::string, nlohmann::json> prefabCache;
+    std::vector<std::pair<std::string, std::string>> prefabFiles;  // path and text of each file read
     std::vector<Component*> built;  // every component read, checked once references resolve
 
     [[noreturn]] void Fail(const std::string& message) const;

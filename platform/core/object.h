@@ -133,7 +133,9 @@ std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
     std::vector<Object*> all;
     const_cast<Object*>(this)->CollectSubtree(all, includeInactive);
     for (Object* o : all)
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
+        for (auto& c : o->components_)
+            if (!c->IsDestroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/core/scene_loader.h"
 
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "platform/core/field_types.h"
 #include "platform/core/load_context.h"
 #include "platform/core/object.h"
+#include "platform/core/scene_cache.h"
 #include "platform/core/scene_data_error.h"
 #include "platform/core/world.h"
 
@@ -44,8 +46,9 @@ const json& PrefabJson(LoadContext& ctx, const std::string& name) {
     if (!in) ctx.Fail("no prefab '" + name + "' (" + path + ")");
     std::stringstream text;
     text << in.rdbuf();
+    ctx.prefabFiles.emplace_back(path, text.str());
     try {
-        return ctx.prefabCache[name] = json::parse(text.str());
+        return ctx.prefabCache[name] = json::parse(ctx.prefabFiles.back().second);
     } catch (const json::exception& e) {
         throw SceneDataError(path + ": malformed JSON: " + e.what());
     }
@@ -239,46 +242,79 @@ void CheckAll(LoadContext& ctx) {
 
 }  // namespace
 
-LoadedScene SceneLoader::Load(World& world, const std::string& jsonText, const std::string& fileName) {
+namespace {
+
+// Parses and checks the scene text and expands every object's prefabs; the result can be built
+// any number of times.
+std::unique_ptr<SceneCache::Entry> Expanded(LoadContext& ctx, const std::string& jsonText,
+                                            const std::string& fileName) {
+    auto e = std::make_unique<SceneCache::Entry>();
+    e->fileName = fileName;
+    e->text = jsonText;
+    e->contentRoot = ctx.GetWorld().ContentRoot();
+    json& doc = e->doc;
+    try {
+        doc = json::parse(jsonText);
+    } catch (const json::exception& ex) {
+        throw SceneDataError(fileName + ": malformed JSON: " + ex.what());
+    }
+    if (!doc.is_object()) ctx.Fail("a scene is an object with \"objects\"");
+    for (auto& [key, value] : doc.items())
+        if (key != "executionOrder" && key != "prefabs" && key != "objects" && key != "comment")
+            ctx.Fail("unknown key '" + key + "'");
+    if (doc.contains("executionOrder")) {
+        ctx.field = "executionOrder";
+        if (!doc["executionOrder"].is_array()) ctx.Fail("expected a list of class names");
+        for (auto& name : doc["executionOrder"]) {
+            if (!name.is_string() || !Registry::Find(name.get<std::string>()))
+                ctx.Fail("unknown class " + name.dump());
+            e->executionOrder.push_back(name.get<std::string>());
+        }
+        ctx.field.clear();
+    }
+    if (doc.contains("prefabs")) {
+        if (!doc["prefabs"].is_object()) ctx.Fail("\"prefabs\" maps names to objects");
+        ctx.inlinePrefabs = &doc["prefabs"];
+    }
+    if (doc.contains("objects")) {
+        if (!doc["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
+        size_t index = 0;
+        for (auto& node : doc["objects"]) {
+            ctx.objectPath = TextOf(node, "name");
+            if (ctx.objectPath.empty()) ctx.objectPath = "objects[" + std::to_string(index) + "]";
+            ++index;
+            e->labels.push_back(ctx.objectPath);
+            e->roots.push_back(Expand(node, ctx, 0));
+        }
+    }
+    e->prefabFiles = ctx.prefabFiles;
+    return e;
+}
+
+}  // namespace
+
+LoadedScene SceneLoader::Load(World& world, const std::string& jsonText, const std::string& fileName,
+                              SceneCache* cache) {
     LoadContext ctx(world, fileName);
     LoadedScene scene;
     try {
-        json doc;
-        try {
-            doc = json::parse(jsonText);
-        } catch (const json::exception& e) {
-            throw SceneDataError(fileName + ": malformed JSON: " + e.what());
+        const SceneCache::Entry* entry =
+            cache ? cache->Find(fileName, jsonText, world.ContentRoot()) : nullptr;
+        std::unique_ptr<SceneCache::Entry> fresh;
+        if (!entry) {
+            fresh = Expanded(ctx, jsonText, fileName);
+            entry = fresh.get();
         }
-        if (!doc.is_object()) ctx.Fail("a scene is an object with \"objects\"");
-        for (auto& [key, value] : doc.items())
-            if (key != "executionOrder" && key != "prefabs" && key != "objects" && key != "comment")
-                ctx.Fail("unknown key '" + key + "'");
-        if (doc.contains("executionOrder")) {
-            ctx.field = "executionOrder";
-            if (!doc["executionOrder"].is_array()) ctx.Fail("expected a list of class names");
-            for (auto& name : doc["executionOrder"]) {
-                if (!name.is_string() || !Registry::Find(name.get<std::string>()))
-                    ctx.Fail("unknown class " + name.dump());
-                scene.executionOrder.push_back(name.get<std::string>());
-            }
-            ctx.field.clear();
-        }
-        if (doc.contains("prefabs")) {
-            if (!doc["prefabs"].is_object()) ctx.Fail("\"prefabs\" maps names to objects");
-            ctx.inlinePrefabs = &doc["prefabs"];
-        }
-        if (doc.contains("objects")) {
-            if (!doc["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
-            size_t index = 0;
-            for (auto& node : doc["objects"]) {
-                ctx.objectPath = TextOf(node, "name");
-                if (ctx.objectPath.empty()) ctx.objectPath = "objects[" + std::to_string(index) + "]";
-                ++index;
-                scene.roots.push_back(&BuildNode(Expand(node, ctx, 0), nullptr, ctx, false));
-            }
+        auto prefabs = entry->doc.find("prefabs");
+        ctx.inlinePrefabs = prefabs != entry->doc.end() ? &*prefabs : nullptr;
+        scene.executionOrder = entry->executionOrder;
+        for (size_t i = 0; i < entry->roots.size(); ++i) {
+            ctx.objectPath = entry->labels[i];
+            scene.roots.push_back(&BuildNode(entry->roots[i], nullptr, ctx, false));
         }
         ctx.ResolveAll();
         CheckAll(ctx);
+        if (fresh && cache) cache->Store(std::move(fresh));
     } catch (...) {
         world.DiscardUnawakened();
         throw;

@@ -8,6 +8,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene_cache.h"
 #include "platform/core/scene_data_error.h"
 #include "platform/core/scene_loader.h"
 #include "platform/core/time.h"
@@ -19,7 +20,8 @@ namespace {
 World* g_current = nullptr;
 }
 
-World::World() : contentRoot_(std::string(SS_SOURCE_DIR) + "/content") {
+World::World()
+    : contentRoot_(std::string(SS_SOURCE_DIR) + "/content"), sceneCache_(std::make_unique<SceneCache>()) {
     assert(!g_current && "only one World at a time");
     g_current = this;
     Time::S() = Time::State{};
@@ -215,17 +217,21 @@ void World::Awaken(const std::vector<Object*>& roots, const std::vector<std::str
     for (Object* o : all) o->inScene_ = true;
     for (Object* r : roots) r->RefreshHierarchyFlags();
 
-    std::vector<Component*> order;
-    for (Object* o : all)
-        for (auto& c : o->components_) order.push_back(c.get());
     // Classes named in the execution order come first, in that order; the rest keep file order.
-    auto rank = [&](const Component* c) {
-        const ClassInfo* info = c->Class();
-        for (size_t i = 0; info && i < executionOrder.size(); ++i)
-            if (info->name == executionOrder[i]) return static_cast<int>(i);
-        return static_cast<int>(executionOrder.size());
-    };
-    std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b) { return rank(a) < rank(b); });
+    // Each component's rank is found once, not at every comparison of the sort.
+    std::vector<std::pair<size_t, Component*>> ranked;
+    for (Object* o : all)
+        for (auto& c : o->components_) {
+            const ClassInfo* info = c->Class();
+            size_t rank = 0;
+            while (info && rank < executionOrder.size() && info->name != executionOrder[rank]) ++rank;
+            ranked.emplace_back(info ? rank : executionOrder.size(), c.get());
+        }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Component*> order;
+    order.reserve(ranked.size());
+    for (const auto& entry : ranked) order.push_back(entry.second);
 
     for (Component* c : order)
         if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
@@ -480,13 +486,16 @@ void World::DestroyNow(Object& root) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
                 routines_.StopOwnedBy(*b);
                 invokes_.Cancel(*b, nullptr);
-                std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-                std::erase(pendingStart_, b);
             }
         }
         o->destroyRequested_ = true;
         o->destroyed_ = true;
     }
+    // One pass over the lists for the whole tree: a pass per behaviour made unloading a big
+    // scene quadratic.
+    auto gone = [](const Behaviour* b) { return b && b->GetObject().destroyed_; };
+    std::replace_if(behaviours_.begin(), behaviours_.end(), gone, static_cast<Behaviour*>(nullptr));
+    std::erase_if(pendingStart_, gone);
     compactBehaviours_ = true;
     if (root.parent_)
         std::erase(root.parent_->children_, &root);
@@ -529,7 +538,7 @@ void World::LoadSceneFile(const std::string& path, int index) {
     std::stringstream text;
     text << in.rdbuf();
     UnloadScene();
-    LoadedScene scene = SceneLoader::Load(*this, text.str(), path);
+    LoadedScene scene = SceneLoader::Load(*this, text.str(), path, sceneCache_.get());
     sceneIndex_ = index;
     ++sceneLoads_;
     Awaken(scene.roots, scene.executionOrder);
@@ -538,7 +547,7 @@ void World::LoadSceneFile(const std::string& path, int index) {
 
 void World::LoadSceneJson(const std::string& jsonText, const std::string& fileName) {
     UnloadScene();
-    LoadedScene scene = SceneLoader::Load(*this, jsonText, fileName);
+    LoadedScene scene = SceneLoader::Load(*this, jsonText, fileName, sceneCache_.get());
     ++sceneLoads_;
     Awaken(scene.roots, scene.executionOrder);
     for (EngineSystem* s : Systems()) s->SceneLoaded();

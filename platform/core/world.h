@@ -34,6 +34,7 @@
 namespace ss {
 
 class Behaviour;
+class SceneCache;
 
 class World {
  public:
@@ -142,6 +143,7 @@ class World {
     RoutineScheduler routines_;
     InvokeScheduler invokes_;
     std::string contentRoot_;
+    std::unique_ptr<SceneCache> sceneCache_;  // reloads build from the expanded scene data
     int sceneIndex_ = -1;
     int sceneLoads_ = 0;
     int requestedScene_ = -1;

@@ -1,6 +1,9 @@
 // Scene files: fields, references, prefabs, copies, and the messages of bad data.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/probe.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_data_error.h"
@@ -153,6 +156,44 @@ TEST_F(SceneData, PrefabAssetsCopyIntoTheScene) {
     EXPECT_TRUE(ball.ActiveInHierarchy());
     EXPECT_EQ(Journal(), (std::vector<std::string>{"ball:Create", "ball:Enable"}));
     EXPECT_EQ(t.world.Find("Ball"), &ball);
+}
+
+// Reloads build from the expanded data of the last load; they must still see every edit of the
+// scene text and of every prefab file it reads.
+TEST_F(SceneData, ReloadsSeeEditedScenesAndPrefabFiles) {
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "reload-content";
+    std::filesystem::create_directories(root / "prefabs");
+    auto write = [&](const std::filesystem::path& path, const std::string& text) {
+        std::ofstream(path) << text;
+    };
+    auto box = [](int n) {
+        return R"({"name": "Box", "components": [{"type": "Holder", "number": )" + std::to_string(n) + "}]}";
+    };
+    const std::string scene = R"({"objects": [{"prefab": "Box", "name": "B"}]})";
+    t.world.SetContentRoot(root.string());
+    struct Step {
+        const char* edit;
+        std::string prefab, scene;
+        int number;
+    };
+    const Step steps[] = {
+        {"first load", box(1), scene, 1},
+        {"nothing edited", box(1), scene, 1},
+        {"prefab file edited", box(2), scene, 2},
+        {"scene text edited", box(2),
+         R"({"objects": [{"prefab": "Box", "name": "B", "components": [{"type": "Holder", "number": 3}]}]})",
+         3},
+        {"prefab edited back", box(1), scene, 1},
+    };
+    for (const Step& s : steps) {
+        write(root / "prefabs" / "Box.json", s.prefab);
+        t.world.LoadSceneJson(s.scene, "reload.json");
+        Object* b = t.world.Find("B");
+        ASSERT_NE(b, nullptr) << s.edit;
+        EXPECT_EQ(b->GetComponent<Holder>()->number, s.number) << s.edit;
+        EXPECT_EQ(t.world.ObjectCount(), 1u) << s.edit;
+    }
+    std::filesystem::remove_all(root);
 }
 
 struct BadCase {
