@@ -9,7 +9,10 @@ namespace ss {
 
 void LoadContext::Fail(const std::string& message) const {
     std::string where = file_;
-    if (!objectPath.empty()) where += ": " + objectPath;
+    if (!objectPath.empty())
+        where += ": " + objectPath;
+    else if (object)
+        where += ": " + object->Path();
     if (!field.empty()) where += ": " + field;
     throw SceneDataError(where + ": " + message);
 }

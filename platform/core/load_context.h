@@ -25,6 +25,7 @@ class LoadContext : public DataCheck {
 
     // Where errors point: the object being read and the field chain inside it.
     std::string objectPath;
+    const Object* object = nullptr;  // when objectPath is empty: its path, made only for an error
     std::string field;
     Object* base = nullptr;  // relative references start here (a prefab instance root)
     const nlohmann::json* inlinePrefabs = nullptr;

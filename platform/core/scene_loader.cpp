@@ -1,10 +1,12 @@
 #include "platform/core/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <sstream>
+#include <string_view>
 
 #include "platform/core/field_types.h"
 #include "platform/core/load_context.h"
@@ -18,9 +20,12 @@ using nlohmann::json;
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer", "active",
-                                           "position", "rotation", "scale", "components",
-                                           "children", "prefab",   "set",   "__instance"};
+bool IsObjectKey(std::string_view key) {
+    static constexpr std::string_view kKeys[] = {"name",     "tag",      "layer", "active",
+                                                 "position", "rotation", "scale", "components",
+                                                 "children", "prefab",   "set",   "__instance"};
+    return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
+}
 
 // A text member of a node, or "" when the node is no object or the member no text: bad data
 // must reach the checks that name it, not throw from a lookup.
@@ -78,7 +83,7 @@ json* FindNode(json& root, const std::string& path) {
 void MergeNode(json& target, const json& over, LoadContext& ctx) {
     for (auto& [key, value] : over.items()) {
         if (key == "prefab" || key == "set") continue;
-        if (!kObjectKeys.count(key)) ctx.Fail("unknown key '" + key + "'");
+        if (!IsObjectKey(key)) ctx.Fail("unknown key '" + key + "'");
         if (key == "components") {
             if (!value.is_array()) ctx.Fail("\"components\" must be a list");
             json& list = target["components"];
@@ -149,15 +154,18 @@ json Expand(const json& node, LoadContext& ctx, int depth) {
 
 template <class T>
 void LoadValue(T& out, const json& node, const char* key, LoadContext& ctx) {
-    if (!node.contains(key)) return;
+    auto it = node.find(key);
+    if (it == node.end()) return;
     ctx.field = key;
-    FieldTypeOf<T>::Get()->Load(&out, node[key], ctx);
+    FieldTypeOf<T>::Get()->Load(&out, *it, ctx);
     ctx.field.clear();
 }
 
-Object& BuildNode(const json& node, Object* parent, LoadContext& ctx, bool asset) {
+// parentPath: the parent's path, built once on the way down rather than up the chain per object.
+Object& BuildNode(const json& node, Object* parent, const std::string& parentPath, LoadContext& ctx,
+                  bool asset) {
     for (auto& [key, value] : node.items())
-        if (!kObjectKeys.count(key) || key == "prefab" || key == "set") ctx.Fail("unknown key '" + key + "'");
+        if (!IsObjectKey(key) || key == "prefab" || key == "set") ctx.Fail("unknown key '" + key + "'");
     if (!node.contains("name") || !node["name"].is_string()) {
         ctx.field = "name";
         ctx.Fail("an object needs a \"name\"");
@@ -165,7 +173,8 @@ Object& BuildNode(const json& node, Object* parent, LoadContext& ctx, bool asset
     World& world = ctx.GetWorld();
     std::string name = node["name"].get<std::string>();
     Object& o = asset ? world.NewAsset(name, parent) : world.NewObject(name, parent);
-    ctx.objectPath = (asset ? "prefab " : "") + o.Path();
+    const std::string path = parent ? parentPath + "/" + name : name;
+    ctx.objectPath = (asset ? "prefab " : "") + path;
     Object* savedBase = ctx.base;
     if ((node.contains("__instance") && node["__instance"] == true) || (asset && !parent)) ctx.base = &o;
 
@@ -221,22 +230,23 @@ Object& BuildNode(const json& node, Object* parent, LoadContext& ctx, bool asset
     }
     if (node.contains("children"))
         for (auto& child : node["children"]) {
-            BuildNode(child, &o, ctx, asset);
-            ctx.objectPath = (asset ? "prefab " : "") + o.Path();
+            BuildNode(child, &o, path, ctx, asset);
+            ctx.objectPath = (asset ? "prefab " : "") + path;
         }
     ctx.base = savedBase;
     return o;
 }
 
 void CheckAll(LoadContext& ctx) {
+    ctx.objectPath.clear();
     for (Component* c : ctx.built) {
-        ctx.objectPath = c->GetObject().Path();
+        ctx.object = &c->GetObject();
         const ClassInfo* info = c->Class();
         ctx.field = info ? info->name : "";
         c->CheckData(ctx);
     }
     ctx.built.clear();
-    ctx.objectPath.clear();
+    ctx.object = nullptr;
     ctx.field.clear();
 }
 
@@ -310,7 +320,7 @@ LoadedScene SceneLoader::Load(World& world, const std::string& jsonText, const s
         scene.executionOrder = entry->executionOrder;
         for (size_t i = 0; i < entry->roots.size(); ++i) {
             ctx.objectPath = entry->labels[i];
-            scene.roots.push_back(&BuildNode(entry->roots[i], nullptr, ctx, false));
+            scene.roots.push_back(&BuildNode(entry->roots[i], nullptr, "", ctx, false));
         }
         ctx.ResolveAll();
         CheckAll(ctx);
@@ -329,7 +339,7 @@ Object& SceneLoader::PrefabAsset(LoadContext& ctx, const std::string& name) {
     std::string savedPath = ctx.objectPath, savedField = ctx.field;
     Object* savedBase = ctx.base;
     json expanded = Expand(json{{"prefab", name}}, ctx, 0);
-    Object& root = BuildNode(expanded, nullptr, ctx, true);
+    Object& root = BuildNode(expanded, nullptr, "", ctx, true);
     ctx.GetWorld().RegisterAsset(key, root);
     ctx.objectPath = savedPath;
     ctx.field = savedField;
