@@ -53,6 +53,7 @@ void LoadContext::ResolveAll() {
         }
         Object* target = ResolvePath(objPath, d.base);
         if (!target) Fail("no object at '" + objPath + "'");
+        if (target->InScene()) reachedOutside = true;
         if (d.setObject) {
             if (!cls.empty()) Fail("an object reference takes no '#Class'");
             d.setObject(target);

@@ -32,6 +32,9 @@ class LoadContext : public DataCheck {
     std::map<std::string, nlohmann::json> prefabCache;
     std::vector<std::pair<std::string, std::string>> prefabFiles;  // path and text of each file read
     std::vector<Component*> built;  // every component read, checked once references resolve
+    // A reference resolved to an object of the running scene (one kept across loads), which a
+    // copy of this load's objects would not follow when that object is replaced.
+    bool reachedOutside = false;
 
     [[noreturn]] void Fail(const std::string& message) const;
     [[noreturn]] void Fail(const std::string& field, const std::string& message) override;

@@ -69,6 +69,8 @@ class Object {
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     bool IsDestroyed() const { return destroyRequested_; }
+    // Part of the running scene (awakened); false while its scene is still being built.
+    bool InScene() const { return inScene_; }
     // A prefab template held by the world for copying; it never runs callbacks.
     bool IsAsset() const { return asset_; }
     const LifeToken& Life() const { return life_; }

@@ -17,8 +17,8 @@ bool FileHolds(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-const SceneCache::Entry* SceneCache::Find(const std::string& fileName, const std::string& text,
-                                          const std::string& contentRoot) const {
+SceneCache::Entry* SceneCache::Find(const std::string& fileName, const std::string& text,
+                                    const std::string& contentRoot) {
     for (const auto& e : entries_) {
         if (e->fileName != fileName || e->contentRoot != contentRoot || e->text != text) continue;
         for (const auto& [path, prefab] : e->prefabFiles)

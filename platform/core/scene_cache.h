@@ -1,8 +1,9 @@
 #pragma once
 // Scene texts as the loader last expanded them (prefabs merged in), so that loading the same
 // scene again builds its objects straight from the expanded data, without parsing the text or
-// copying prefabs again. An entry holds while its scene text, its content folder and every
-// prefab file it read are unchanged.
+// copying prefabs again; from its third load on, it copies the objects built the time before.
+// An entry holds while its scene text, its content folder and every prefab file it read are
+// unchanged.
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace ss {
+
+class Object;
 
 class SceneCache {
  public:
@@ -20,11 +23,14 @@ class SceneCache {
         std::vector<std::string> labels;    // what errors call each of them before it has a path
         std::vector<std::string> executionOrder;
         std::vector<std::pair<std::string, std::string>> prefabFiles;  // path and text, as read
+        // From the second load on: a copy of the built objects (world assets, never awake) that
+        // later loads copy instead of building from the data again. Empty while the scene's
+        // references reach objects of the running scene, which a copy would not follow.
+        std::vector<Object*> built;
     };
 
     // The entry for this text, or null when there is none or a prefab file it read has changed.
-    const Entry* Find(const std::string& fileName, const std::string& text,
-                      const std::string& contentRoot) const;
+    Entry* Find(const std::string& fileName, const std::string& text, const std::string& contentRoot);
     void Store(std::unique_ptr<Entry> entry);
 
  private:

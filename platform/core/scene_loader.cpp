@@ -308,8 +308,13 @@ LoadedScene SceneLoader::Load(World& world, const std::string& jsonText, const s
     LoadContext ctx(world, fileName);
     LoadedScene scene;
     try {
-        const SceneCache::Entry* entry =
-            cache ? cache->Find(fileName, jsonText, world.ContentRoot()) : nullptr;
+        SceneCache::Entry* entry = cache ? cache->Find(fileName, jsonText, world.ContentRoot()) : nullptr;
+        if (entry && !entry->built.empty()) {
+            scene.roots = world.CopyTrees(entry->built, false);
+            scene.executionOrder = entry->executionOrder;
+            return scene;
+        }
+        const bool again = entry != nullptr;
         std::unique_ptr<SceneCache::Entry> fresh;
         if (!entry) {
             fresh = Expanded(ctx, jsonText, fileName);
@@ -324,6 +329,10 @@ LoadedScene SceneLoader::Load(World& world, const std::string& jsonText, const s
         }
         ctx.ResolveAll();
         CheckAll(ctx);
+        // A scene loaded a second time is likely to be loaded again (a level restarted): keep a
+        // copy of what was built for the loads after this one.
+        if (again && !ctx.reachedOutside && !scene.roots.empty())
+            entry->built = world.CopyTrees(scene.roots, true);
         if (fresh && cache) cache->Store(std::move(fresh));
     } catch (...) {
         world.DiscardUnawakened();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/registry.h"
@@ -75,9 +76,16 @@ Object& World::CreateObject(const std::string& name, Object* parent) {
 }
 
 namespace {
-void CopyTree(World& world, const Object& from, Object* parent, RemapTable& map,
-              std::vector<std::pair<const Component*, Component*>>& comps, Object*& out) {
-    Object& to = world.NewObject(from.Name(), parent);
+// A copied component: original, copy and class (looked up once).
+struct CopiedComponent {
+    const Component* from;
+    Component* to;
+    const ClassInfo* info;
+};
+
+void CopyTree(World& world, const Object& from, Object* parent, bool asAsset, RemapTable& map,
+              std::vector<CopiedComponent>& comps, Object*& out) {
+    Object& to = asAsset ? world.NewAsset(from.Name(), parent) : world.NewObject(from.Name(), parent);
     out = &to;
     to.SetTag(from.Tag());
     to.SetLayer(from.Layer());
@@ -97,37 +105,59 @@ void CopyTree(World& world, const Object& from, Object* parent, RemapTable& map,
         Component& copy = to.AddComponent(info->create());
         copy.SetEnabled(c->Enabled());
         map.Add(c.get(), &copy);
-        comps.emplace_back(c.get(), &copy);
+        comps.push_back({c.get(), &copy, info});
     }
     for (Object* child : from.Children()) {
         if (child->IsDestroyed()) continue;
         Object* ignored = nullptr;
-        CopyTree(world, *child, &to, map, comps, ignored);
+        CopyTree(world, *child, &to, asAsset, map, comps, ignored);
     }
+}
+
+// Field values of every copied component, then references into the copied trees pointed at the
+// copies. Each class's fields (base classes first) are listed once per copy, not per component.
+void CopyFields(const std::vector<CopiedComponent>& comps, const RemapTable& map) {
+    std::unordered_map<const ClassInfo*, std::vector<const FieldInfo*>> fieldsOf;
+    auto fields = [&](const ClassInfo* info) -> const std::vector<const FieldInfo*>& {
+        auto [it, added] = fieldsOf.try_emplace(info);
+        if (added) info->ForEachField([&](const FieldInfo& f) { it->second.push_back(&f); });
+        return it->second;
+    };
+    for (const CopiedComponent& c : comps) {
+        void* from = const_cast<Component*>(c.from);
+        for (const FieldInfo* f : fields(c.info)) f->type->Copy(f->access(from), f->access(c.to));
+    }
+    for (const CopiedComponent& c : comps)
+        for (const FieldInfo* f : fields(c.info)) f->type->Remap(f->access(c.to), map);
 }
 }  // namespace
 
 Object& World::Instantiate(const Object& original, Object* parent) {
     RemapTable map;
-    std::vector<std::pair<const Component*, Component*>> comps;
+    std::vector<CopiedComponent> comps;
     Object* root = nullptr;
-    CopyTree(*this, original, parent, map, comps, root);
+    CopyTree(*this, original, parent, false, map, comps, root);
     if (!parent) {
         root->GetTransform().SetPosition(original.GetTransform().Position());
         root->GetTransform().SetRotation(original.GetTransform().Rotation());
     }
-    // Plain pointers rather than structured bindings: clang 14 (the fuzz build) cannot capture those.
-    for (const auto& pair : comps) {
-        Component* from = const_cast<Component*>(pair.first);
-        Component* to = pair.second;
-        to->Class()->ForEachField([&](const FieldInfo& f) { f.type->Copy(f.access(from), f.access(to)); });
-    }
-    for (const auto& pair : comps) {
-        Component* to = pair.second;
-        to->Class()->ForEachField([&](const FieldInfo& f) { f.type->Remap(f.access(to), map); });
-    }
+    CopyFields(comps, map);
     Awaken({root}, {});
     return *root;
+}
+
+std::vector<Object*> World::CopyTrees(const std::vector<Object*>& roots, bool asAssets) {
+    RemapTable map;
+    std::vector<CopiedComponent> comps;
+    std::vector<Object*> copies;
+    copies.reserve(roots.size());
+    for (const Object* original : roots) {
+        Object* root = nullptr;
+        CopyTree(*this, *original, nullptr, asAssets, map, comps, root);
+        copies.push_back(root);
+    }
+    CopyFields(comps, map);
+    return copies;
 }
 
 Object& World::Instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent) {

@@ -196,6 +196,62 @@ TEST_F(SceneData, ReloadsSeeEditedScenesAndPrefabFiles) {
     std::filesystem::remove_all(root);
 }
 
+// From the third load of a scene on, its objects are copies of what the load before built: each
+// load must still get objects of its own, its references pointing into them, and the callbacks
+// of a fresh load.
+TEST_F(SceneData, RepeatedLoadsBuildTheSameSceneAfresh) {
+    const std::string scene = R"({
+      "prefabs": {"Ball": {"name": "Ball", "components": [{"type": "Probe", "tag": "ball"}]}},
+      "objects": [
+        {"name": "Figure", "components": [
+            {"type": "Probe", "tag": "fig"},
+            {"type": "Holder", "number": 5, "target": "Figure/Arm", "probe": "Figure/Arm",
+             "list": ["Other", "Figure/Arm"], "prefab": {"prefab": "Ball"}}],
+         "children": [{"name": "Arm", "active": false,
+                       "components": [{"type": "Probe", "tag": "arm", "enabled": false, "other": "Figure"}]}]},
+        {"name": "Other", "position": [1, 2, 3]}
+      ]})";
+    Object* firstAsset = nullptr;
+    for (int load = 1; load <= 4; ++load) {
+        Journal().clear();
+        t.world.LoadSceneJson(scene, "again.json");
+        const std::vector<std::string> fresh = {"fig:Create", "fig:Enable"};
+        const std::vector<std::string> again = {"fig:Disable", "fig:Destroy", "fig:Create", "fig:Enable"};
+        EXPECT_EQ(Journal(), load == 1 ? fresh : again) << "load " << load;
+        Object* figure = t.world.Find("Figure");
+        Object* arm = t.world.Find("Figure/Arm");
+        ASSERT_TRUE(figure && arm) << "load " << load;
+        auto* h = figure->GetComponent<Holder>();
+        EXPECT_EQ(h->number, 5) << "load " << load;
+        EXPECT_EQ(h->target, arm) << "load " << load;
+        EXPECT_EQ(h->probe, arm->GetComponent<Probe>()) << "load " << load;
+        EXPECT_EQ(h->list, (std::vector<Object*>{t.world.Find("Other"), arm})) << "load " << load;
+        EXPECT_EQ(arm->GetComponent<Probe>()->other, figure) << "load " << load;
+        EXPECT_FALSE(arm->ActiveSelf()) << "load " << load;
+        EXPECT_FALSE(arm->GetComponent<Probe>()->Enabled()) << "load " << load;
+        EXPECT_EQ(t.world.Find("Other")->GetTransform().Position(), Vec3(1, 2, 3)) << "load " << load;
+        EXPECT_EQ(t.world.ObjectCount(), 3u) << "load " << load;
+        ASSERT_NE(h->prefab, nullptr);
+        EXPECT_TRUE(h->prefab->IsAsset()) << "load " << load;
+        if (load == 1) firstAsset = h->prefab;
+        EXPECT_EQ(h->prefab, firstAsset) << "a prefab asset is made once";
+    }
+}
+
+// A reference into the running scene (an object kept across loads) follows that object when it
+// is replaced between loads.
+TEST_F(SceneData, RepeatedLoadsFollowReplacedKeptObjects) {
+    const std::string scene =
+        R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": "/Kept"}]}]})";
+    for (int load = 1; load <= 4; ++load) {
+        if (Object* old = t.world.Find("Kept")) t.world.Destroy(*old);
+        Object& kept = t.world.CreateObject("Kept");
+        t.world.KeepAcrossLoads(kept);
+        t.world.LoadSceneJson(scene, "kept.json");
+        EXPECT_EQ(t.world.Find("A")->GetComponent<Holder>()->target, &kept) << "load " << load;
+    }
+}
+
 struct BadCase {
     const char* name;
     const char* scene;
