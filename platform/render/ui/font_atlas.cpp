@@ -1,6 +1,5 @@
 #include "platform/render/ui/font_atlas.h"
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
@@ -9,7 +8,7 @@
 #define STBTT_STATIC
 #include <stb_truetype.h>
 
-#include "platform/render/gl/gl.h"
+#include "platform/log/log.h"
 
 namespace ss {
 
@@ -38,19 +37,13 @@ struct FontAtlas::Impl {
 
 FontAtlas::FontAtlas() = default;
 
-FontAtlas::~FontAtlas() {
-    if (texture_ != 0) glDeleteTextures(1, &texture_);
-}
+FontAtlas::~FontAtlas() = default;
 
 bool FontAtlas::Loaded() const { return impl_ != nullptr; }
 
 bool FontAtlas::Load(const std::string& ttfPath, float bakeSize) {
     impl_.reset();
     pixels_.clear();
-    if (texture_ != 0) {
-        glDeleteTextures(1, &texture_);
-        texture_ = 0;
-    }
     auto impl = std::make_unique<Impl>();
     std::ifstream in(ttfPath, std::ios::binary);
     impl->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -132,46 +125,6 @@ float FontAtlas::Kerning(char32_t left, char32_t right) const {
     return static_cast<float>(
                stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right))) *
            impl_->scale;
-}
-
-unsigned FontAtlas::Texture() {
-    if (texture_ != 0 || !impl_) return texture_;
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // The smaller levels are averaged here rather than by glGenerateMipmap: on a software
-    // renderer that call compiles a blit program of its own, a large share of the time from the
-    // start to the first frame.
-    std::vector<unsigned char> level = pixels_, smaller;
-    int w = width_, h = height_;
-    for (int index = 0;; ++index) {
-        glTexImage2D(GL_TEXTURE_2D, index, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
-        if (w == 1 && h == 1) break;
-        const int sw = std::max(1, w / 2), sh = std::max(1, h / 2);
-        smaller.assign(static_cast<size_t>(sw) * static_cast<size_t>(sh), 0);
-        for (int y = 0; y < sh; ++y)
-            for (int x = 0; x < sw; ++x) {
-                // The 2 x 2 block under this texel (a side of 1 repeats its one row or column).
-                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
-                const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
-                auto at = [&](int px, int py) {
-                    return level[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)];
-                };
-                const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
-                smaller[static_cast<size_t>(y) * static_cast<size_t>(sw) + static_cast<size_t>(x)] =
-                    static_cast<unsigned char>((sum + 2) / 4);
-            }
-        level.swap(smaller);
-        w = sw;
-        h = sh;
-    }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    LogGlErrors("FontAtlas::Texture");
-    return texture_;
 }
 
 }  // namespace ss
