@@ -11,6 +11,7 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrefManager.h"
+#include "game/opponents/RemoteAI.h"
 #include "game/screens/UIManager.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
@@ -36,9 +37,10 @@ constexpr float kLeftTheBed = 0.6f;   // hips height at which a rising figure is
 constexpr float kLetGoHeight = 1.3f;  // a falling figure lets go of its spin below this
 constexpr float kComboLetGo = 0.7f;   // combos keep spinning closer to the bed
 constexpr float kCentreTolerance = 0.5f;
-constexpr float kFarOff = 1.0f;       // this far from the target the figure is steered whenever it can
-constexpr float kSteerGain = 420;     // drag pixels per unit of distance from the target
-constexpr float kSteerDamping = 160;  // drag pixels per unit of speed along the bed
+constexpr float kFarOff = 1.0f;        // this far from the target the figure is steered whenever it can
+constexpr float kSteerGain = 420;      // drag pixels per unit of distance from the target
+constexpr float kRaceSteerGain = 600;  // a race for the shared points steers harder
+constexpr float kSteerDamping = 160;   // drag pixels per unit of speed along the bed
 
 // Game time a level may take after its win before its final panel's Next can be pressed
 // (confetti wait, the five-fold reveal, a gift offer's countdown).
@@ -134,7 +136,7 @@ Vec3 LevelBot::Target(const Level& level) const {
     if (m.collect)
         next = at(m.collectGO, m.collectCountRt);
     else if (m.boss)  // the race's next shared point, whoever took the last one
-        next = at(m.collectGO, m.bossCountRt + m.bossCountEnemy);
+        next = RacePoint(m);
     else if (m.motion) {
         next = at(m.motionGO, m.motionCountRt);
         // The spot's volume (its second child) is what the hips must enter.
@@ -142,6 +144,26 @@ Vec3 LevelBot::Target(const Level& level) const {
     }
     if (!Active(next)) return {0, 0, SafeLane(level)};
     return next->GetTransform().Position();
+}
+
+// The point a racer goes for: the one showing, unless the opponent is so much nearer to it that
+// the bot had better wait under the one after it, as a player who knows the course would.
+const Object* LevelBot::RacePoint(const Level::M_System& m) const {
+    constexpr float kConcede = 1.2f;  // metres the opponent must be nearer along the bed
+    const int n = m.bossCountRt + m.bossCountEnemy;
+    auto at = [&](int i) -> const Object* {
+        return i >= 0 && i < static_cast<int>(m.collectGO.size()) ? m.collectGO[static_cast<size_t>(i)]
+                                                                  : nullptr;
+    };
+    const Object* showing = at(n);
+    const RagdollController* me = CharacterManager::LivePlayer();
+    const RemoteAI* remote = RemoteAI::_instance;
+    const Transform* them = remote && remote->fillValue ? remote->transformObject : nullptr;
+    if (!showing || !at(n + 1) || !me || !me->m_Hips || !them) return showing;
+    const float star = showing->GetTransform().Position().z;
+    const float mine = std::fabs(me->m_Hips->Position().z - star);
+    const float theirs = std::fabs(them->Position().z - star);
+    return mine - theirs > kConcede ? at(n + 1) : showing;
 }
 
 // Where to bounce when nothing calls the figure anywhere: the middle, unless a spiked ball
@@ -199,7 +221,9 @@ void LevelBot::Drive(const Level& level, int levelIndex) {
     // Under a spiked ball, far from the lane it leaves clear, the figure is steered at once, even
     // on the way down.
     const bool farOff = target.y == 0 && target.z != 0 && std::fabs(off) > kFarOff;
-    if (!pressed_ && ((rising && !heldThisBounce_ && (spins || offTarget || target.y > 0)) || farOff)) {
+    // A race is for the points alone: its holds only steer, so the figure keeps its feet.
+    const bool wantsHold = m.boss ? offTarget : (spins || offTarget || target.y > 0);
+    if (!pressed_ && ((rising && !heldThisBounce_ && wantsHold) || farOff)) {
         heldThisBounce_ = true;
         Press(kThumb);
     }
@@ -209,7 +233,8 @@ void LevelBot::Drive(const Level& level, int levelIndex) {
         return;
     }
     // A drag to the right pushes the figure towards -z, harder the further the finger went.
-    const float dx = std::clamp(kSteerGain * off + kSteerDamping * v.z, -kHalfWidth, kHalfWidth);
+    const float dx = std::clamp((m.boss ? kRaceSteerGain : kSteerGain) * off + kSteerDamping * v.z,
+                                -kHalfWidth, kHalfWidth);
     DragTo({kThumb.x + dx, kThumb.y});
 }
 
@@ -234,6 +259,9 @@ BotLevelResult LevelBot::PlayStoredLevel() {
             Step();
             continue;
         }
+        if (const Level* level = Level::Current(); level && level->m_system.boss)
+            r.points = std::to_string(level->m_system.bossCountRt) + " : " +
+                       std::to_string(level->m_system.bossCountEnemy);
         if (gm->win) {
             r.won = true;
             r.flips = static_cast<int>(gm->Score);
@@ -296,13 +324,15 @@ void LevelBot::SkipLevel(int levelIndex) {
 }
 
 std::string LevelBot::Table(const std::vector<BotLevelResult>& results) {
-    std::string out = "| level | objective | won | game s | flips | deaths |\n|---|---|---|---|---|---|\n";
+    std::string out =
+        "| level | objective | won | game s | flips | deaths | points |\n|---|---|---|---|---|---|---|\n";
     int won = 0;
     double seconds = 0;
     char row[256];
     for (const BotLevelResult& r : results) {
-        std::snprintf(row, sizeof row, "| %d | %s | %s | %.1f | %d | %d |\n", r.level, r.objective.c_str(),
-                      r.won ? "yes" : "NO", r.gameSeconds, r.flips, r.deaths);
+        std::snprintf(row, sizeof row, "| %d | %s | %s | %.1f | %d | %d | %s |\n", r.level,
+                      r.objective.c_str(), r.won ? "yes" : "NO", r.gameSeconds, r.flips, r.deaths,
+                      r.points.c_str());
         out += row;
         won += r.won;
         seconds += r.gameSeconds;

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/Level.h"
 #include "platform/math/vec2.h"
 #include "platform/math/vec3.h"
 
 namespace ss {
 
-class Level;
 class World;
 
 struct BotLevelResult {
@@ -22,6 +22,7 @@ struct BotLevelResult {
     double gameSeconds = 0;  // from the press on Play to the win (or the limit)
     int flips = 0;           // flips of the winning play
     int deaths = 0;
+    std::string points;  // a race's shared points at its end, "mine : the opponent's"
 };
 
 class LevelBot {
@@ -53,6 +54,7 @@ class LevelBot {
     void DragTo(Vec2 at);
     void Release();
     Vec3 Target(const Level& level) const;  // where the figure should be; y 0 = anywhere
+    const Object* RacePoint(const Level::M_System& m) const;
     float SafeLane(const Level& level) const;
     bool Showing(const std::string& path) const;
     bool CloseAd();

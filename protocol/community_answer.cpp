@@ -1,5 +1,6 @@
 #include "protocol/community_answer.h"
 
+#include <cstdint>
 #include <limits>
 
 namespace ss::protocol {
@@ -94,10 +95,31 @@ std::string RecordListAnswer(const std::vector<RecordOut>& records) {
     return out;
 }
 
-bool IsSafeValue(std::string_view value) {
-    for (unsigned char c : value)
-        if (c == ',' || c < 0x20 || c == 0x7f) return false;
+bool IsText(std::string_view value) {
+    static constexpr uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};  // below: an overlong form
+    for (size_t i = 0; i < value.size();) {
+        const auto lead = static_cast<unsigned char>(value[i]);
+        const size_t extra = lead < 0x80           ? 0
+                             : (lead >> 5) == 0x6  ? 1
+                             : (lead >> 4) == 0xE  ? 2
+                             : (lead >> 3) == 0x1E ? 3
+                                                   : 4;
+        if (extra > 3 || value.size() - i <= extra) return false;
+        uint32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(value[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (c < kSmallest[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return false;
+        i += extra + 1;
+    }
     return true;
+}
+
+bool IsSafeValue(std::string_view value) {
+    return value.find(',') == std::string_view::npos && IsText(value);
 }
 
 std::string PercentEncode(std::string_view value) {

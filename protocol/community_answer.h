@@ -48,7 +48,10 @@ struct RecordOut {
     std::string extra;
 };
 std::string RecordListAnswer(const std::vector<RecordOut>& records);
-// A value that can travel in a field: no comma (it would split), no control characters.
+// Text a player may have typed: well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF) without control characters (C0, DEL, C1), so it can be stored and served as it is.
+bool IsText(std::string_view value);
+// A value that can travel in a field: text (above) with no comma (it would split).
 bool IsSafeValue(std::string_view value);
 
 // ---- both sides ----

@@ -273,7 +273,6 @@ struct Check {
     std::string what;
     bool ok;
     std::string detail;
-    bool binding = true;  // false: a figure of what happens, not a promise we make
 };
 
 class Report {
@@ -283,15 +282,10 @@ class Report {
         checks_.push_back({what, ok, detail});
         if (!ok) std::fprintf(stderr, "server-load: FAILED %s: %s\n", what.c_str(), detail.c_str());
     }
-    // The same for something we do not promise (two instances on one SQLite file): shown, and
-    // not a failure of the run.
-    void Observe(const std::string& what, bool ok, const std::string& detail) {
-        checks_.push_back({what, ok, detail, false});
-    }
     void Note(const std::string& line) { notes_.push_back(line); }
     bool AllOk() const {
         for (const Check& c : checks_)
-            if (!c.ok && c.binding) return false;
+            if (!c.ok) return false;
         return true;
     }
     std::string Markdown(const Settings& s) const {
@@ -335,11 +329,7 @@ class Report {
         }
         o << "\nWhat the load did:\n\n| check | result | |\n|---|---|---|\n";
         for (const Check& c : checks_)
-            o << "| " << c.what << " | "
-              << (c.ok        ? "ok"
-                  : c.binding ? "FAILED"
-                              : "not kept (not promised)")
-              << " | " << c.detail << " |\n";
+            o << "| " << c.what << " | " << (c.ok ? "ok" : "FAILED") << " | " << c.detail << " |\n";
         for (const std::string& n : notes_) o << "\n" << n << "\n";
         return o.str();
     }
@@ -543,9 +533,7 @@ void CommunityRuns(Backend backend, int instances, Cluster& cluster, const fs::p
             wrongLists += right ? 0 : 1;
         }
     }
-    // One SQLite file is for one instance: two processes on it are shown, not promised.
-    const bool promised = backend != Backend::Sqlite || instances == 1;
-    (report.*(promised ? &Report::Verify : &Report::Observe))(
+    report.Verify(
         label + ": every friend action applied once",
         wrongSend == 0 && wrongAccept == 0 && wrongLists == 0 && send.failures == 0 && accept.failures == 0,
         Count(send.requests + accept.requests) + " actions on " + Count(kPairs) + " pairs, " +

@@ -1,6 +1,8 @@
 #include "game/camera/MainCamera.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "game/figure/RagdollController.h"
 #include "game/flow/CharacterManager.h"
@@ -37,10 +39,13 @@ SS_REGISTER(MainCamera, Behaviour) {
     c.Field("riseFactor", &MainCamera::riseFactor);
     c.Field("shakeSeconds", &MainCamera::shakeSeconds);
     c.Field("shakeStrength", &MainCamera::shakeStrength);
+    c.Field("pulseDegrees", &MainCamera::pulseDegrees);
+    c.Field("pulseSeconds", &MainCamera::pulseSeconds);
     c.Operation("MenuTarget", &MainCamera::MenuTarget);
     c.Operation("GameTarget", &MainCamera::GameTarget);
     c.Operation("FinishTarget", &MainCamera::FinishTarget);
     c.Operation("Shake", &MainCamera::Shake);
+    c.Operation("Pulse", &MainCamera::Pulse);
 }
 
 SS_STATIC_RESET(MainCamera) { MainCamera::_instance = nullptr; }
@@ -67,12 +72,40 @@ void MainCamera::Shake(float strength) {
     shakeLeft_ = shakeSeconds;
 }
 
+void MainCamera::Pulse(float strength) {
+    const float amount = std::max(0.0f, strength) * pulseDegrees;
+    if (!m_MainCamera || pulseSeconds <= 0 || amount <= 0) return;
+    float done = 0;  // where on its way out the new pulse starts
+    if (pulseLeft_ > 0) {
+        // Only a stronger one takes over, from the same resting field of view and from the
+        // width the view has now, so it never jumps.
+        if (amount <= pulseAmount_) return;
+        const float now = m_MainCamera->VerticalFov() - pulseBaseFov_;
+        done = std::asin(std::clamp(now / amount, 0.0f, 1.0f)) / std::numbers::pi_v<float>;
+    } else {
+        pulseBaseFov_ = m_MainCamera->VerticalFov();
+    }
+    pulseAmount_ = amount;
+    pulseLeft_ = pulseSeconds * (1.0f - done);
+}
+
+// Real time, like the shake: out and back along half a sine, so it starts and ends at rest.
+void MainCamera::StepPulse() {
+    if (pulseLeft_ <= 0 || !m_MainCamera) return;
+    pulseLeft_ = std::max(0.0f, pulseLeft_ - Time::UnscaledDeltaTime());
+    const float done = 1.0f - pulseLeft_ / pulseSeconds;
+    m_MainCamera->SetVerticalFov(
+        pulseLeft_ > 0 ? pulseBaseFov_ + pulseAmount_ * std::sin(std::numbers::pi_v<float> * done)
+                       : pulseBaseFov_);
+}
+
 void MainCamera::OnAfterFrame() {
     if (!m_targetTransform) return;
     if (!m_MainCamera) {
         Log::WarnOnce("MainCamera: no camera to move");
         return;
     }
+    StepPulse();
     Transform& cam = m_MainCamera->GetTransform();
     const Transform& target = m_targetTransform->GetTransform();
     const float t = m_Factor * Time::DeltaTime();

@@ -4,7 +4,8 @@
 // slides sideways once the hips climb to followHeight or above (or, with riseWithFigure, climbs
 // with them instead). On top of that it can shake for
 // a moment (hard landings, wins, falls); the shake rides on the eased pose and never adds up.
-// Main thread only.
+// It can also breathe out its field of view for a moment (combos, boosted bounces): a small
+// widening that eases back to exactly the field of view it started from. Main thread only.
 #include "platform/core/behaviour.h"
 #include "platform/math/random.h"
 #include "platform/math/vec3.h"
@@ -30,6 +31,8 @@ class MainCamera : public Behaviour {
     float riseFactor = 8;         // easing rate per second of the climb and the way back down
     float shakeSeconds = 0.35f;   // real seconds a shake lasts, fading out
     float shakeStrength = 0.12f;  // metres the camera moves at the start of a full shake
+    float pulseDegrees = 3;       // how much a full pulse widens the vertical field of view
+    float pulseSeconds = 0.5f;    // real seconds a pulse takes, out and back
 
     // The current viewpoint; the menu at creation. The play button sets it to m_GameTransform
     // directly; nothing else but the operations below changes it.
@@ -43,6 +46,10 @@ class MainCamera : public Behaviour {
     // time. A stronger shake takes over from a running one; a weaker one is left out.
     void Shake(float strength);
     bool Shaking() const { return shakeLeft_ > 0; }
+    // Widens the field of view by `strength` times pulseDegrees and back over pulseSeconds of
+    // real time. A stronger pulse takes over from a running one; a weaker one is left out.
+    void Pulse(float strength);
+    bool Pulsing() const { return pulseLeft_ > 0; }
 
     void OnAfterFrame() override;
 
@@ -51,10 +58,14 @@ class MainCamera : public Behaviour {
     void OnDestroy() override;
 
  private:
+    void StepPulse();
     float shakeLeft_ = 0;      // real seconds
     float shakeAmount_ = 0;    // metres at the start of the running shake
     Vec3 steady_;              // where the easing left the camera, before the shake's offset
     bool offset_ = false;      // the camera stands off steady_ by a shake
+    float pulseLeft_ = 0;      // real seconds
+    float pulseAmount_ = 0;    // degrees at the top of the running pulse
+    float pulseBaseFov_ = 0;   // the field of view the running pulse returns to
     Random random_{0x5ba4eu};  // the shake's own draws: the game's random numbers stay as they are
 };
 

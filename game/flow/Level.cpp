@@ -478,7 +478,13 @@ Routine Level::BossCounter() {
             Write(ui->m_BossTimerText, "Time : " + std::to_string(Truncated(m_system.bossTime)));
         co_await WaitGameSeconds(kCountdownStep);
     }
-    if (!won_) Won();
+    if (won_) co_return;
+    // The race goes to whoever took more of the shared points: a draw, or a figure left to
+    // bounce while the opponent collects, loses it when the clock runs out.
+    if (m_system.bossCountRt > m_system.bossCountEnemy)
+        Won();
+    else
+        TimeUp();
 }
 
 // ---- helpers ----

@@ -93,7 +93,8 @@ class Level : public Behaviour {
     void BossShow();
     void BonusShow();
     // The boss countdown, one step per second of game time; the caller (the opponent playback,
-    // once its figure is ready) starts it. The level is won when it ends, whatever the points.
+    // once its figure is ready) starts it. When it ends the level is won if the player has taken
+    // more of the shared points than the opponent, and lost as a timed-out attempt otherwise.
     Routine BossCounter();
     void OpenJumper();
     void OpenCave();
@@ -137,7 +138,7 @@ class Level : public Behaviour {
     int tempjumpRT = 0;        // the bounce count last shown
     bool complete = false;     // completion is armed
     bool won_ = false;         // the level was won: by the bar or by a countdown, only once
-    bool timedOut_ = false;    // a timed round's clock beat its goal
+    bool timedOut_ = false;    // the clock ended the attempt: a timed goal unmet, a race not led
     float fill_ = 0;           // the bar's fill, kept here too for a scene without a bar
 };
 

@@ -66,11 +66,12 @@ constexpr float kShortestRotation = 1e-6f;  // squared length below which a rota
 
 template <class T>
 std::optional<std::vector<T>> RemoteAI::getJsonArray(const std::string& json) {
-    const std::string newJson = "{ \"array\": " + json + "}";
-    const nlohmann::json doc = nlohmann::json::parse(newJson, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc["array"].is_array()) return std::nullopt;
+    // The text is read as the array itself: spliced into a wrapper object, a text such as
+    // `[], "array": [...]` would close the array early and pass for records.
+    const nlohmann::json array = nlohmann::json::parse(json, nullptr, false);
+    if (array.is_discarded() || !array.is_array()) return std::nullopt;
     Wrapper<T> wrapper;
-    for (const nlohmann::json& element : doc["array"]) {
+    for (const nlohmann::json& element : array) {
         T record;
         if (!T::FromJson(element, record)) return std::nullopt;
         wrapper.array.push_back(std::move(record));

@@ -36,7 +36,7 @@ class RemoteAI : public Behaviour {
     static constexpr double kSampleSeconds = 0.1;
     static constexpr float kEaseRate = 12.0f;  // easing factor per second of frame time
 
-    // The file mapped onto records: a bare JSON array wrapped as the member "array".
+    // The records of the file, held as the member "array".
     template <class T>
     struct Wrapper {
         std::vector<T> array;

@@ -10,12 +10,16 @@ SS_REGISTER(LostTitle, Behaviour) {
     c.Field("title", &LostTitle::title);
     c.Field("fell", &LostTitle::fell);
     c.Field("timeUp", &LostTitle::timeUp);
+    c.Field("outscored", &LostTitle::outscored);
 }
 
 void LostTitle::OnEnable() {
     if (!title) return;
     const Level* level = Level::Current();
-    title->text = level && level->TimedOut() ? timeUp : fell;
+    if (!level || !level->TimedOut())
+        title->text = fell;
+    else
+        title->text = level->m_system.boss ? outscored : timeUp;
 }
 
 }  // namespace ss

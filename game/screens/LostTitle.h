@@ -1,6 +1,7 @@
 #pragma once
-// The lost panel's title says how the attempt ended: a fall, or the clock of a timed round
-// beating its goal. Chosen each time the panel comes up. Main thread only.
+// The lost panel's title says how the attempt ended: a fall, the clock of a timed round
+// beating its goal, or a race the opponent won on points. Chosen each time the panel comes up. Main thread
+// only.
 #include <string>
 
 #include "platform/core/behaviour.h"
@@ -14,6 +15,7 @@ class LostTitle : public Behaviour {
     Text* title = nullptr;
     std::string fell = "YOU FELL!";
     std::string timeUp = "TIME UP!";
+    std::string outscored = "OUTSCORED!";
 
  protected:
     void OnEnable() override;

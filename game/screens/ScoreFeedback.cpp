@@ -95,6 +95,8 @@ SS_REGISTER(ScoreFeedback, Behaviour) {
     c.Field("landingShake", &ScoreFeedback::landingShake);
     c.Field("winShake", &ScoreFeedback::winShake);
     c.Field("fallShake", &ScoreFeedback::fallShake);
+    c.Field("comboPulse", &ScoreFeedback::comboPulse);
+    c.Field("boostPulse", &ScoreFeedback::boostPulse);
     c.Field("landingBuzz", &ScoreFeedback::landingBuzz);
     c.Field("winBuzz", &ScoreFeedback::winBuzz);
     c.Field("fallBuzz", &ScoreFeedback::fallBuzz);
@@ -158,6 +160,7 @@ void ScoreFeedback::Watch(RagdollController* figure, const Level* level) {
         const size_t step = static_cast<size_t>(combo - 2);
         Callout(step < comboCallouts.size() ? comboCallouts[step] : std::to_string(combo) + comboMore,
                 comboColor);
+        PulseView(comboPulse);
     }
     combo_ = combo;
 
@@ -175,8 +178,10 @@ void ScoreFeedback::Watch(RagdollController* figure, const Level* level) {
             GameSettings::Buzz(landingBuzz);
         }
         const int flips = score - flipsAtLanding_;
-        if (!won && figure->m_Status == Status::coll_foot && flips > 0)
+        if (!won && figure->m_Status == Status::coll_foot && flips > 0) {
             Callout(flips >= 2 ? bigLandingCallout : landingCallout, landingColor);
+            PulseView(boostPulse);
+        }
         flipsAtLanding_ = score;
         fallSpeed_ = 0;
     }
@@ -304,6 +309,10 @@ void ScoreFeedback::Play(const std::string& clip) {
 
 void ScoreFeedback::ShakeView(float strength) {
     if (MainCamera* cam = Rig()) cam->Shake(strength);
+}
+
+void ScoreFeedback::PulseView(float strength) {
+    if (MainCamera* cam = Rig()) cam->Pulse(strength);
 }
 
 // Real time, so popups finish even while the game is slowed or stopped.

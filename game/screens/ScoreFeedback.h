@@ -1,7 +1,8 @@
 #pragma once
 // Answers every scoring moment on screen and in sound. A flip: a "+5" rising from the figure, the
-// coin sound and a bump of the coin badge. A combo step: a callout ("DOUBLE!", "TRIPLE!", ...).
-// A foot landing after a flip: "NICE!" ("PERFECT!" after two or more). A star or boss point: a
+// coin sound and a bump of the coin badge. A combo step: a callout ("DOUBLE!", "TRIPLE!", ...)
+// and a small breath of the view's field of view. A foot landing after a flip, which bounces
+// higher: "NICE!" ("PERFECT!" after two or more) and a smaller breath. A star or boss point: a
 // burst of sparks where it was, "+1" and a chime. A bounce counted on a bounce level: a small
 // "+1". A photo: the shutter. A hard landing, the win and a fall: a camera shake and a buzz
 // (vibration as the player allows), with the win and lose sounds. The last seconds of a
@@ -66,7 +67,9 @@ class ScoreFeedback : public Behaviour {
     float landingShake = 0.6f;    // shake strengths (1: the rig's full shake)
     float winShake = 1.0f;
     float fallShake = 1.4f;
-    int landingBuzz = 30;  // vibration, milliseconds
+    float comboPulse = 1.0f;  // field-of-view pulses (1: the rig's full pulse)
+    float boostPulse = 0.7f;  // a foot landing after flips, which bounces higher
+    int landingBuzz = 30;     // vibration, milliseconds
     int winBuzz = 60;
     int fallBuzz = 150;
     int countdownTicks = 5;  // the last seconds of a countdown tick
@@ -97,6 +100,7 @@ class ScoreFeedback : public Behaviour {
     void Burst(Vec3 world);
     void Play(const std::string& clip);
     void ShakeView(float strength);
+    void PulseView(float strength);
     void Animate();
     MainCamera* Rig() const;
 

@@ -2,11 +2,14 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <mutex>
+
+#include "servers/common/connection_threads.h"
 
 namespace ss::server {
 
@@ -17,6 +20,7 @@ thread_local Clock::time_point t_requestStart{};
 
 constexpr int kDefaultMaxBodyBytes = 1 << 20;
 constexpr int kDefaultIoSeconds = 5;
+constexpr int kDefaultMaxConnections = 1024;
 
 std::mutex g_logMutex;
 
@@ -34,18 +38,31 @@ HttpApp::HttpApp(std::string program, const ServerOptions& options)
     : program_(std::move(program)), options_(options) {
     if (!options.accessLog) accessLog_ = nullptr;
     const int threads = options.Int("threads", 0);
-    if (threads > 0) server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    const size_t connections =
+        static_cast<size_t>(std::max(1, options.Int("maxConnections", kDefaultMaxConnections)));
+    if (threads > 0)
+        server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    else
+        server_.new_task_queue = [connections] { return new ConnectionThreads(connections); };
     maxBodyBytes_ = static_cast<size_t>(std::max(0, options.Int("maxBodyBytes", kDefaultMaxBodyBytes)));
     server_.set_payload_max_length(maxBodyBytes_);
     // Small answers go out at once; otherwise a kept-alive client waits on delayed acknowledgements.
     server_.set_tcp_nodelay(true);
     server_.set_read_timeout(options.Int("readTimeoutSeconds", kDefaultIoSeconds));
+    // A connection that sends nothing, first request or next, is closed after the same time.
+    server_.set_keep_alive_timeout(options.Int("readTimeoutSeconds", kDefaultIoSeconds));
     server_.set_write_timeout(options.Int("writeTimeoutSeconds", kDefaultIoSeconds));
     std::vector<std::string> proxies;
     if (auto it = options.settings.find("trustedProxies"); it != options.settings.end() && it->is_array())
         for (const auto& p : *it)
             if (p.is_string()) proxies.push_back(p.get<std::string>());
     clients_ = ClientAddress(std::move(proxies));
+    // The library listens with a backlog of 5, so a burst of new connections past that waits a
+    // second for a retried handshake; Bind() listens again on the socket with the system's most.
+    server_.set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listenSocket_ = sock;
+    });
     server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
         t_requestStart = Clock::now();
         // Behind our reverse proxy the peer is the proxy: from here on (limits, the log) the
@@ -106,6 +123,7 @@ bool HttpApp::Bind(std::string& error) {
         error = "cannot listen on " + a.ToString();
         return false;
     }
+    if (listenSocket_ != INVALID_SOCKET) ::listen(listenSocket_, SOMAXCONN);
     return true;
 }
 

@@ -7,7 +7,10 @@
 // proxy listed in the setting "trustedProxies", a request's remote_addr is the client's address
 // from X-Forwarded-For (see ClientAddress).
 //
-// Handlers run on the server's worker threads; whatever they share must be thread-safe.
+// Each connection is served on a thread of its own, up to the setting "maxConnections" (1024) at
+// once (ConnectionThreads); "threads": N fixes a pool of N instead. A connection silent for the
+// read timeout ("readTimeoutSeconds", 5) is closed. Handlers run on those threads; whatever they
+// share must be thread-safe.
 #include <httplib.h>
 
 #include <atomic>
@@ -60,6 +63,7 @@ class HttpApp {
     std::function<bool()> ready_;
     std::FILE* accessLog_ = stderr;
     int port_ = 0;
+    socket_t listenSocket_ = INVALID_SOCKET;
     size_t maxBodyBytes_ = 0;
     std::atomic<bool> draining_{false};
     std::atomic<bool> stopRequested_{false};

@@ -2,13 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace ss::server {
 
 namespace {
 constexpr int kBusyMilliseconds = 5000;
-}
+constexpr int kRetryMilliseconds = 10;
+}  // namespace
 
 SqliteDb::~SqliteDb() { sqlite3_close_v2(db_); }
 
@@ -29,8 +32,14 @@ bool SqliteDb::Open(const std::string& path, std::string& error) {
         return false;
     }
     sqlite3_busy_timeout(db_, kBusyMilliseconds);
-    if (!Exec("PRAGMA journal_mode=WAL", &error) || !Exec("PRAGMA synchronous=NORMAL", &error) ||
-        !Exec("PRAGMA foreign_keys=ON", &error)) {
+    // Two processes switching one new file to WAL at once: one of them is told "locked" at once,
+    // without the busy time-out (its wait could deadlock), and tries again within the same bound.
+    bool wal = false;
+    for (int waited = 0; !(wal = Exec("PRAGMA journal_mode=WAL", &error)) &&
+                         sqlite3_errcode(db_) == SQLITE_BUSY && waited < kBusyMilliseconds;
+         waited += kRetryMilliseconds)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMilliseconds));
+    if (!wal || !Exec("PRAGMA synchronous=NORMAL", &error) || !Exec("PRAGMA foreign_keys=ON", &error)) {
         error = path + ": " + error;
         sqlite3_close_v2(db_);
         db_ = nullptr;

@@ -23,11 +23,8 @@ Answer Records(const std::vector<Player>& players) {
     return {200, p::RecordListAnswer(records)};
 }
 
-bool HasControl(const std::string& s) {
-    for (unsigned char c : s)
-        if (c < 0x20 || c == 0x7f) return true;
-    return false;
-}
+// Control characters, or bytes that are not UTF-8 text: nothing to store or show.
+bool HasControl(const std::string& s) { return !p::IsText(s); }
 
 size_t Characters(const std::string& s) {
     size_t n = 0;

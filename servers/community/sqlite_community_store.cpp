@@ -173,7 +173,12 @@ bool SqliteCommunityStore::Open(const std::string& dataDir, std::string& error) 
 
 bool SqliteCommunityStore::OpenFile(const std::string& path, std::string& error) {
     if (!db_.Open(path, error)) return false;
-    if (!db_.Exec(kSchema, &error)) return false;
+    // Two server processes (or the admin command) starting on one file make the tables once.
+    if (!db_.Exec("BEGIN IMMEDIATE", &error)) return false;
+    if (!db_.Exec(kSchema, &error) || !db_.Exec("COMMIT", &error)) {
+        db_.Exec("ROLLBACK");
+        return false;
+    }
     st_ = std::make_unique<Statements>(db_);
     if (!st_->AllValid()) {
         error = "cannot prepare the community statements: " + db_.LastError();
@@ -225,7 +230,7 @@ SqliteCommunityStore::Reader::~Reader() {
     store_.poolFree_.notify_one();
 }
 
-// One instance on one file: its own memory is the whole truth.
+// Counted in this process's memory: server processes sharing one file count apart.
 std::unique_ptr<RequestLimiter> SqliteCommunityStore::Limiter(const std::string&, double perMinute,
                                                               double burst) {
     return std::make_unique<RateLimiter>(perMinute, burst);
@@ -266,6 +271,10 @@ std::optional<Player> SqliteCommunityStore::ByNameIn(Statements& st, const std::
 CommunityStore::Claim SqliteCommunityStore::ClaimName(const std::string& name, const std::string& secretHash,
                                                       int64_t& id) {
     auto lock = db_.Lock();
+    // Another server process may claim the same name on this file at once: look and add in one
+    // write transaction.
+    Transaction tx(st_->begin, st_->commit, st_->rollback);
+    if (!tx.Open()) return Claim::Failed;
     SqliteStatement& find = st_->playerByName;
     find.Reset();
     find.Bind(1, name);
@@ -283,7 +292,7 @@ CommunityStore::Claim SqliteCommunityStore::ClaimName(const std::string& name, c
     const std::optional<Player> made = ByNameIn(*st_, name);
     if (!made) return Claim::Failed;
     id = made->id;
-    return Claim::Created;
+    return tx.Commit() ? Claim::Created : Claim::Failed;
 }
 
 bool SqliteCommunityStore::Owns(int64_t id, const std::string& secretHash) {
@@ -373,14 +382,16 @@ CommunityStore::Action SqliteCommunityStore::SendRequest(int64_t from, const std
     otherId = other->id;
     if (other->id == from) return Action::Self;
     Statements& s = *st_;
+    // The checks go inside the write transaction: another server process on this file may act
+    // on the same pair at the same moment.
+    Transaction tx(s.begin, s.commit, s.rollback);
+    if (!tx.Open()) return Action::Failed;
     s.isFriend.Reset();
     s.isFriend.Bind(1, from).Bind(2, other->id);
     if (Exists(s.isFriend)) return Action::AlreadyFriends;
     s.hasRequest.Reset();
     s.hasRequest.Bind(1, from).Bind(2, other->id);
     if (Exists(s.hasRequest)) return Action::AlreadySent;
-    Transaction tx(s.begin, s.commit, s.rollback);
-    if (!tx.Open()) return Action::Failed;
     // They asked first: asking back is saying yes.
     s.hasRequest.Reset();
     s.hasRequest.Bind(1, other->id).Bind(2, from);
@@ -413,6 +424,8 @@ CommunityStore::Action SqliteCommunityStore::Accept(int64_t me, const std::strin
     if (!other) return Action::NoSuchPlayer;
     otherId = other->id;
     Statements& s = *st_;
+    Transaction tx(s.begin, s.commit, s.rollback);
+    if (!tx.Open()) return Action::Failed;
     s.hasRequest.Reset();
     s.hasRequest.Bind(1, other->id).Bind(2, me);
     if (!Exists(s.hasRequest)) return Action::NoRequest;
@@ -423,8 +436,6 @@ CommunityStore::Action SqliteCommunityStore::Accept(int64_t me, const std::strin
         s.friendCount.Reset();
         if (count >= maxFriends) return Action::TooMany;
     }
-    Transaction tx(s.begin, s.commit, s.rollback);
-    if (!tx.Open()) return Action::Failed;
     const int64_t now = Now();
     s.deleteRequest.Reset();
     s.deleteRequest.Bind(1, other->id).Bind(2, me);
@@ -445,12 +456,15 @@ CommunityStore::Action SqliteCommunityStore::Reject(int64_t me, const std::strin
     if (!other) return Action::NoSuchPlayer;
     otherId = other->id;
     Statements& s = *st_;
+    Transaction tx(s.begin, s.commit, s.rollback);
+    if (!tx.Open()) return Action::Failed;
     s.hasRequest.Reset();
     s.hasRequest.Bind(1, other->id).Bind(2, me);
     if (!Exists(s.hasRequest)) return Action::NoRequest;
     s.deleteRequest.Reset();
     s.deleteRequest.Bind(1, other->id).Bind(2, me);
-    return Run(s.deleteRequest) ? Action::Done : Action::Failed;
+    if (!Run(s.deleteRequest)) return Action::Failed;
+    return tx.Commit() ? Action::Done : Action::Failed;
 }
 
 std::optional<AdminMessage> SqliteCommunityStore::OpenAdminMessage(int64_t id) {

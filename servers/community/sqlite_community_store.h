@@ -5,7 +5,9 @@
 // secret hash of an account never changes, so the ones checked once are kept in memory. The
 // write-ahead log is folded back into the database by a thread of its own once a second, so the
 // flush to disk that this takes never holds up a request. Contact messages arriving together are
-// stored in one transaction.
+// stored in one transaction. Other server processes may share the file: every change that
+// depends on what is stored makes its checks inside its own BEGIN IMMEDIATE transaction, which
+// waits (up to the busy time-out) while another process writes.
 #include <condition_variable>
 #include <memory>
 #include <mutex>

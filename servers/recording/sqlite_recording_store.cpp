@@ -91,7 +91,7 @@ int64_t SqliteRecordingStore::Version(RecordingKind kind) {
     return s.Step() ? s.Int(0) : -1;
 }
 
-// One instance on one file: its own memory is the whole truth.
+// Counted in this process's memory: server processes sharing one file count apart.
 std::unique_ptr<RequestLimiter> SqliteRecordingStore::Limiter(const std::string&, double perMinute,
                                                               double burst) {
     return std::make_unique<RateLimiter>(perMinute, burst);

@@ -2,7 +2,7 @@
 // recording server program: a load straight into play is sampled and key B uploads it; the
 // server stores it; the game's own executable then plays the first boss level headless against
 // that server, announces "Matched :" and the uploader's name, replays the samples one every
-// 0.1 s after the 3 s announcement, and the countdown wins the level.
+// 0.1 s after the 3 s announcement, and the countdown ends the race for whoever leads on points.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -105,7 +105,7 @@ TEST_F(BossRace, ARecordingUploadedWithKeyBIsRacedOnABossLevel) {
     struct Stop {
         double seconds;
         int nextSample;  // samples replayed by then
-        bool won;
+        bool over;
     };
     for (const Stop& s : {Stop{raceStart + 0.1 * half + 0.05, half + 1, false},
                           Stop{raceStart + kFirstBossTime + 1.0, static_cast<int>(samples), true}}) {
@@ -128,7 +128,12 @@ TEST_F(BossRace, ARecordingUploadedWithKeyBIsRacedOnABossLevel) {
         EXPECT_EQ(samples, opponent["samples"]);
         EXPECT_EQ(true, opponent["fillValue"]);
         EXPECT_NEAR(s.nextSample, opponent["nextSample"].get<int>(), 1) << "one sample every 0.1 s";
-        EXPECT_EQ(s.won, r["game"]["flow"]["win"]) << "the countdown ends the level";
+        const nlohmann::json& level = r["game"]["level"];
+        ASSERT_TRUE(level.is_object());
+        EXPECT_EQ(s.over, level["bossTime"].get<float>() == 0) << "the countdown ends the race";
+        const bool leads = level["bossCountRt"].get<int>() > level["bossCountEnemy"].get<int>();
+        EXPECT_EQ(s.over && leads, r["game"]["flow"]["win"]) << "won by leading on points at the end";
+        EXPECT_EQ(s.over && !leads, ui["Canvas/LostPanel"]["active"]);
     }
 }
 

@@ -27,6 +27,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/scene/camera_component.h"
 #include "platform/render/scene/particle_emitter.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
@@ -103,6 +104,9 @@ TEST_F(ContentFeedback, FlipsRiseAsPopupsWithTheCoinSoundAndAComboGetsItsCallout
     ASSERT_NE(nullptr, rc);
     t.RunFor(4.5);
     GameManager& gm = *GameManager::_instance;
+    const CameraComponent& view = *MainCamera::_instance->m_MainCamera;
+    const float restingFov = view.VerticalFov();
+    float widest = restingFov;
     bool popupSeen = false, comboSeen = false;
     for (int holds = 0; holds < 8 && !(popupSeen && comboSeen); ++holds) {
         const int before = static_cast<int>(gm.Score);
@@ -122,6 +126,7 @@ TEST_F(ContentFeedback, FlipsRiseAsPopupsWithTheCoinSoundAndAComboGetsItsCallout
                 if (static_cast<int>(gm.Score) > before && std::count(up.begin(), up.end(), "+5") > 0)
                     popupSeen = true;
                 if (std::count(up.begin(), up.end(), "DOUBLE!") > 0) comboSeen = true;
+                widest = std::max(widest, view.VerticalFov());
                 return rc->m_Hips->Position().y <= 0.4f;
             },
             5);
@@ -134,10 +139,14 @@ TEST_F(ContentFeedback, FlipsRiseAsPopupsWithTheCoinSoundAndAComboGetsItsCallout
     EXPECT_EQ(std::to_string(PrefManager::GetMoney()),
               t.world.Find("Canvas/GamePanel/CoinBadge/TotalMoneyGame")->GetComponent<Text>()->text);
     EXPECT_TRUE(comboSeen) << "two flips in a hold call out a combo";
+    // ... and the view breathes out a little with it, then rests where it was.
+    EXPECT_GT(widest, restingFov + 0.5f * MainCamera::_instance->pulseDegrees);
+    EXPECT_LE(widest, restingFov + MainCamera::_instance->pulseDegrees + 1e-3f);
     // Popups fade and go; none outstay their second.
     t.RunFor(1.5);
     RunUntil([&] { return Popups().empty(); }, 3);
     EXPECT_TRUE(Popups().empty());
+    EXPECT_EQ(restingFov, view.VerticalFov());
 }
 
 TEST_F(ContentFeedback, AStarTakenBurstsWhereItWasWithItsChime) {

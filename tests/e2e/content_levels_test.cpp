@@ -1,9 +1,8 @@
 // The levels ask something of the player: left alone after the Play tap, every level but the
-// tutorial and the boss races (their clock ends them) is lost (a fall, a timed round's clock) or
-// still unwon when the idle limit runs out
-// (one case a stage, so the stages run side by side). A timed round that runs out says so and
-// Retry plays it again. The tutorial teaches the hold: the player's first flip is counted and
-// seen, and its hints take turns in one line.
+// tutorial is lost (a fall, a timed round's clock, a race the opponent leads at its end) or still
+// unwon when the idle limit runs out (one case a stage, so the stages run side by side). A timed round that
+// runs out says so and Retry plays it again. The tutorial teaches the hold: the player's first flip is
+// counted and seen, and its hints take turns in one line.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -40,6 +39,7 @@ struct IdleResult {
     bool won = false;
     bool lost = false;
     double seconds = 0;
+    std::string points;  // a race's shared points at the end, "mine : the opponent's"
 };
 
 class IdleRun : public ::testing::TestWithParam<int> {
@@ -73,6 +73,9 @@ class IdleRun : public ::testing::TestWithParam<int> {
         while (r.seconds < kIdleSeconds) {
             t.RunFrames(1, kFrame);
             r.seconds += Time::DeltaTime();
+            if (const Level* l = Level::Current(); l && l->m_system.boss)
+                r.points = " " + std::to_string(l->m_system.bossCountRt) + " : " +
+                           std::to_string(l->m_system.bossCountEnemy);
             const UIManager* ui = UIManager::_instance;
             if (GameManager::_instance && GameManager::_instance->win) {
                 r.won = true;
@@ -95,18 +98,17 @@ TEST_P(IdleRun, NoLevelButTheTutorialIsWonWithoutInput) {
     for (int level = first; level < first + kLevelsPerStage; ++level) {
         if (level == 0) continue;  // the tutorial may wait for its lesson as long as it likes
         const IdleResult r = Idle(level);
-        std::printf("level %d (%s): %s after %.1f s\n", level, goal_.c_str(),
+        std::printf("level %d (%s): %s after %.1f s%s\n", level, goal_.c_str(),
                     r.won    ? "WON"
                     : r.lost ? "lost"
                              : "not won",
-                    r.seconds);
-        // A boss race ends with its clock, whatever the points: that is a win.
-        if (goal_.rfind("boss", 0) == 0) {
-            EXPECT_TRUE(r.won) << "level " << level << " (" << goal_ << ") does not end with its clock";
-            continue;
-        }
+                    r.seconds, r.points.c_str());
         EXPECT_FALSE(r.won) << "level " << level << " (" << goal_ << ") is won without input after "
                             << r.seconds << " s";
+        // A race always ends with its clock, inside the idle limit.
+        if (goal_.rfind("boss", 0) == 0) {
+            EXPECT_TRUE(r.lost) << "level " << level << " outlasts its clock";
+        }
     }
 }
 

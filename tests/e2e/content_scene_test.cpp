@@ -257,6 +257,7 @@ TEST_F(ContentScene, LevelsGiveEveryObjectiveItsObjectsAndTexts) {
     for (const char* kind : {"flip", "comboflip", "collect", "motion", "bonus", "boss"})
         EXPECT_GE(kinds[kind], 2) << kind;
     EXPECT_GE(kinds["jump"], 1);
+    EXPECT_GE(kinds["highest"], 1);
     EXPECT_GE(twoGoals, 2) << "races against the clock";
 }
 

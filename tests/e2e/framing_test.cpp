@@ -33,7 +33,9 @@ constexpr float kCanvasHeight = CanvasProjection::kCanvasHeight;
 constexpr float kCanvasWidth = CanvasProjection::kCanvasWidth;
 const Vec2 kThumb{540, 1300};
 // Eight flips to win: the holds go on long enough to see several apexes.
-constexpr int kLongFlipLevel = 7;
+constexpr int kLongFlipLevel = 6;
+// The smallest share of the canvas height the figure took at an apex in the old, distant view.
+constexpr float kOldApexShare = 0.13f;
 
 class Framing : public ::testing::Test {
  protected:
@@ -117,10 +119,11 @@ TEST_F(Framing, TheFigureIsLargeAtTheApexAndClearOfTheHud) {
         lowestBottom, static_cast<int>(figure->m_ScoreAng) - flipsAtStart, worstOverlap, overlapWith.c_str());
     ASSERT_GE(apexHeights.size(), 3u);
     EXPECT_GT(static_cast<int>(figure->m_ScoreAng), flipsAtStart) << "the holds turned flips";
-    // The view used to show the figure at 13 to 17 % of the height by this measure. A figure
-    // turned part way round its flip at the top measures a little less than an upright one.
+    // The view used to show the figure at 13 to 17 % of the height by this measure: now it is
+    // twice that. A figure turned part way round its flip at the top measures a little less
+    // than an upright one.
     for (float a : apexHeights)
-        EXPECT_GE(a, 0.22f) << "the figure fills about a quarter of the height at the apex";
+        EXPECT_GE(a, 2 * kOldApexShare) << "the figure is twice its old size at the apex";
     EXPECT_EQ(0, worstOverlap) << overlapWith;
 
     // The HUD drawn over play keeps to the top 15 % and the bottom corners.
@@ -167,8 +170,8 @@ TEST_F(Framing, AHighBounceKeepsTheFigureLargeAndInView) {
     std::printf("high bounce: hips %.2f m at the apex, the figure %.3f of the height there\n", apex,
                 apexSize);
     ASSERT_GT(apex, 6.5f) << "the bounce was not high";
-    // Whatever pose it is in up there, it is far larger than the old view's pull-back left it.
-    EXPECT_GE(apexSize, 0.2f);
+    // Whatever pose it is in up there, it is twice the size the old view showed at any apex.
+    EXPECT_GE(apexSize, 2 * kOldApexShare);
 }
 
 }  // namespace

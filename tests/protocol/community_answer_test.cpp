@@ -128,14 +128,17 @@ TEST(CommunityAnswer, WhatTheServiceWritesReadsBack) {
     EXPECT_TRUE(ReadRecords(SplitAnswer(RecordListAnswer({}))).empty());
 }
 
-TEST(CommunityAnswer, SafeValuesHaveNoCommaOrControlCharacter) {
-    EXPECT_TRUE(IsSafeValue(""));
-    EXPECT_TRUE(IsSafeValue("Ann Smith"));
-    EXPECT_TRUE(IsSafeValue("Çağrı ☃"));
-    EXPECT_FALSE(IsSafeValue("a,b"));
-    EXPECT_FALSE(IsSafeValue("a\nb"));
-    EXPECT_FALSE(IsSafeValue(std::string("a\0b", 3)));
-    EXPECT_FALSE(IsSafeValue("a\x7f"));
+TEST(CommunityAnswer, SafeValuesAreTextWithoutCommaOrControlCharacter) {
+    for (const char* safe : {"", "Ann Smith", "Çağrı ☃", "e\xcc\x81 \xf0\x9f\x99\x82", "\xc2\xa0"})
+        EXPECT_TRUE(IsSafeValue(safe)) << safe;
+    for (const std::string& bad :
+         {std::string("a,b"), std::string("a\nb"), std::string("a\0b", 3), std::string("a\x7f"),
+          std::string("a\xc2\x85"), std::string("\xff\xfe"), std::string("a\xc3"), std::string("\xc0\xaf"),
+          std::string("\xe0\x80\xaf"), std::string("\xed\xa0\x80"), std::string("\xf4\x90\x80\x80"),
+          std::string("\x80")})
+        EXPECT_FALSE(IsSafeValue(bad)) << bad;
+    EXPECT_TRUE(IsText("a,b"));
+    EXPECT_FALSE(IsText("a\x01"));
 }
 
 TEST(CommunityAnswer, PercentEncodingKeepsOnlyUnreservedCharacters) {

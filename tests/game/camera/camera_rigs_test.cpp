@@ -161,6 +161,34 @@ TEST_F(MainRig, AShakeRidesOnTheViewAndLeavesNoDrift) {
     ExpectNear(still, At("Cam").Position());
 }
 
+// A pulse breathes the field of view out by at most its strength and back to exactly where it
+// was; a weaker request while one runs is left out, a stronger one takes over from the same rest.
+TEST_F(MainRig, APulseWidensTheViewALittleAndReturnsExactly) {
+    t.world.LoadSceneJson(kMainRig);
+    MainCamera* rig = MainCamera::_instance;
+    CameraComponent& cam = *rig->m_MainCamera;
+    const float rest = cam.VerticalFov();
+    const struct {
+        float first, second;  // the second comes a fifth of the way in
+    } cases[] = {{1, 0}, {1, 0.5f}, {0.5f, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " then " << c.second);
+        rig->Pulse(c.first);
+        EXPECT_TRUE(rig->Pulsing());
+        float widest = rest;
+        for (int frame = 0; rig->Pulsing() && frame < 600; ++frame) {
+            if (frame == 6 && c.second > 0) rig->Pulse(c.second);
+            t.RunFrames(1);
+            widest = std::max(widest, cam.VerticalFov());
+        }
+        const float strongest = std::max(c.first, c.second) * rig->pulseDegrees;
+        EXPECT_GT(widest, rest + 0.9f * strongest);
+        EXPECT_LE(widest, rest + strongest + 1e-4f);
+        EXPECT_FALSE(rig->Pulsing());
+        EXPECT_EQ(rest, cam.VerticalFov());
+    }
+}
+
 TEST_F(MainRig, WithoutAViewpointTheCameraStaysAndTheOperationsSwitchViews) {
     t.world.LoadSceneJson(kMainRig);
     MainCamera* rig = MainCamera::_instance;

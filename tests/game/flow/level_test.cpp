@@ -195,19 +195,31 @@ TEST_F(LevelTest, BonusTimerImageShowsTheShareOf30Seconds) {
     EXPECT_NEAR(11.0f / 30, ui->bonusTimerIm->FillAmount(), 1e-6);
 }
 
-TEST_F(LevelTest, BossCountdownWinsWhateverThePoints) {
-    Load({R"({"boss": true, "bossTime": 3})", "", "", "", true});
-    Start();
-    t.RunFrames(1);
-    level->StartRoutine(level->BossCounter());  // as the opponent playback does once it is ready
-    EXPECT_EQ("Time : 2", TextOf("Canvas/BossTimer"));
-    t.RunFor(2.5);
-    EXPECT_EQ("Time : 0", TextOf("Canvas/BossTimer"));
-    EXPECT_FALSE(gm->win);
-    t.RunFor(1.0);
-    EXPECT_TRUE(gm->win);
-    EXPECT_FALSE(rc->Enabled());
-    EXPECT_TRUE(On("Confetti"));
+TEST_F(LevelTest, TheBossClockEndsTheRaceForWhoeverLeadsOnPoints) {
+    const struct {
+        int me, enemy;
+        bool won;
+    } cases[] = {{1, 0, true}, {0, 0, false}, {4, 4, false}, {2, 5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.me << " : " << c.enemy);
+        Load({R"({"boss": true, "bossTime": 3})", "", "", "", true});
+        Start();
+        t.RunFrames(1);
+        level->StartRoutine(level->BossCounter());  // as the opponent playback does once it is ready
+        EXPECT_EQ("Time : 2", TextOf("Canvas/BossTimer"));
+        level->m_system.bossCountRt = c.me;
+        level->m_system.bossCountEnemy = c.enemy;
+        t.RunFor(2.5);
+        EXPECT_EQ("Time : 0", TextOf("Canvas/BossTimer"));
+        EXPECT_FALSE(gm->win);
+        EXPECT_FALSE(On("Canvas/Lost"));
+        t.RunFor(1.0);
+        EXPECT_EQ(c.won, gm->win);
+        EXPECT_EQ(!c.won, level->TimedOut());
+        EXPECT_EQ(!c.won, On("Canvas/Lost")) << "a lost race ends the attempt";
+        EXPECT_FALSE(rc->Enabled());
+        EXPECT_EQ(c.won, On("Confetti"));
+    }
 }
 
 TEST_F(LevelTest, CollectiblesShowOneAtATime) {

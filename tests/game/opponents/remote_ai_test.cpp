@@ -117,9 +117,10 @@ TEST_F(Opponent, AnnouncesThenRacesAndReplaysOneSampleATenth) {
     EXPECT_NEAR(0.0f, HipsAt().x, 1e-3f);
     EXPECT_NEAR(2.0f, HipsAt().y, 1e-3f);
     EXPECT_NEAR(1.9f, HipsAt().z, 1e-3f);
-    // The countdown ends the level.
+    // The countdown ends the race: no point taken by either, and a draw is no win.
     t.RunFor(2.0);
-    EXPECT_TRUE(gm->win);
+    EXPECT_TRUE(level->TimedOut());
+    EXPECT_FALSE(gm->win);
 }
 
 TEST_F(Opponent, ABadOrMissingFileFallsBackToTheBundledOne) {
@@ -155,8 +156,10 @@ TEST_F(Opponent, WithoutAnyRecordingTheRaceStartsWithoutAnOpponent) {
     EXPECT_TRUE(t.world.Find("Figure")->ActiveSelf()) << "the player's figure is back";
     EXPECT_LT(level->m_system.bossTime, before) << "the countdown started";
     EXPECT_FALSE(opponentHips->ActiveSelf()) << "no opponent to show";
+    // Nobody to beat: the clock still ends the race, which a point taken would have won.
     t.RunFor(4.5);
-    EXPECT_TRUE(gm->win) << "so the level ends";
+    EXPECT_TRUE(level->TimedOut()) << "so the level ends";
+    EXPECT_FALSE(gm->win);
 }
 
 TEST_F(Opponent, SamplesThatCannotBeReplayedAreHeldOverOrEndTheReplay) {
@@ -256,7 +259,8 @@ TEST(JsonRecords, MapsAnArrayOfObjectsByExactMemberNames) {
     EXPECT_FALSE((*records)[1].posRot) << "names match exactly";
     EXPECT_FALSE((*records)[1].level) << "a number is not a text";
     EXPECT_EQ("Thai", (*records)[1].Country.value_or("?"));
-    for (const char* bad : {"", "{}", "[1, 2]", "[{}, 3]", "[", "null"}) {
+    for (const char* bad :
+         {"", "{}", "[1, 2]", "[{}, 3]", "[", "null", R"([], "array": [{"posRot": "1x"}])"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(RemoteAI::getJsonArray<jsonDataClass>(bad));
     }

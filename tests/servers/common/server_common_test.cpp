@@ -3,6 +3,8 @@
 // limiter and the prepared-statement helpers.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -233,6 +235,39 @@ TEST(SqliteDb, WalFileAndBoundValuesNeverSpliced) {
     EXPECT_FALSE(broken.Run());
     lock.unlock();
     std::filesystem::remove_all(dir.parent_path());
+}
+
+// Two server processes started together on a new file both open it: when both switch it to WAL
+// at the same moment, one of them waits for the other instead of giving up.
+TEST(SqliteDb, TwoProcessesOpeningOneNewFileAtOnceBothOpenIt) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ss_sqlite_db_race";
+    for (int round = 0; round < 20; ++round) {
+        std::filesystem::remove_all(dir);
+        const std::string path = (dir / "store.sqlite3").string();
+        int go[2];
+        ASSERT_EQ(0, pipe(go));
+        pid_t children[2];
+        for (pid_t& child : children) {
+            child = fork();
+            if (child == 0) {
+                char byte;
+                close(go[1]);
+                const bool started = read(go[0], &byte, 1) == 1;
+                SqliteDb db;
+                std::string error;
+                _exit(started && db.Open(path, error) ? 0 : 1);
+            }
+        }
+        close(go[0]);
+        ASSERT_EQ(2, write(go[1], "gg", 2));  // both let go at once
+        close(go[1]);
+        for (pid_t child : children) {
+            int status = -1;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
