@@ -1,5 +1,6 @@
 #include "protocol/motion_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -83,19 +84,26 @@ bool ParseUploadText(std::string_view text, std::vector<MotionSample>& out, std:
         error = "the last value is not followed by 'x'";
         return false;
     }
-    std::vector<std::string_view> pieces = Split(text.substr(0, text.size() - 1), kValueSeparator);
-    if (pieces.size() % kValuesPerSample != 0) {
-        error = std::to_string(pieces.size()) + " values are not whole samples of 8";
+    // Counted first so that a broken tail is refused before any value is read; then each piece
+    // is read where it lies, without a list of pieces (an upload holds thousands).
+    const std::string_view values = text.substr(0, text.size() - 1);
+    const size_t pieces = static_cast<size_t>(std::count(values.begin(), values.end(), kValueSeparator)) + 1;
+    if (pieces % kValuesPerSample != 0) {
+        error = std::to_string(pieces) + " values are not whole samples of 8";
         return false;
     }
-    out.reserve(pieces.size() / kValuesPerSample);
-    for (size_t i = 0; i < pieces.size(); i += kValuesPerSample) {
+    out.reserve(pieces / kValuesPerSample);
+    size_t at = 0;
+    for (size_t i = 0; i < pieces; i += kValuesPerSample) {
         float v[kValuesPerSample];
         for (int k = 0; k < kValuesPerSample; ++k) {
-            if (!ParseFloat(pieces[i + static_cast<size_t>(k)], v[k])) {
+            size_t next = values.find(kValueSeparator, at);
+            if (next == std::string_view::npos) next = values.size();
+            if (!ParseFloat(values.substr(at, next - at), v[k])) {
                 error = "value " + std::to_string(i + static_cast<size_t>(k) + 1) + " is not a finite number";
                 return false;
             }
+            at = next + 1;
         }
         if (v[7] != std::floor(v[7]) || v[7] < 0 || v[7] > kHighestStatusCode) {
             error = "sample " + std::to_string(i / kValuesPerSample + 1) + " has a status outside 0 to 11";

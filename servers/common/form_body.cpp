@@ -11,27 +11,29 @@ int HexValue(char c) {
 }
 
 bool Decode(std::string_view in, std::string& out) {
-    out.clear();
-    out.reserve(in.size());
-    size_t i = 0;
-    while (i < in.size()) {
-        // Plain characters go over in runs; only '+' and escapes need a look.
-        const size_t special = in.find_first_of("+%", i);
-        const size_t end = special == std::string_view::npos ? in.size() : special;
-        out.append(in.data() + i, end - i);
-        i = end;
-        if (i >= in.size()) break;
-        if (in[i] == '+') {
-            out += ' ';
-            ++i;
-            continue;
+    // One pass, byte by byte: a motion text is tens of kilobytes with an escape only in its
+    // exponents, so the plain bytes are copied as they are met.
+    out.resize(in.size());
+    char* o = out.data();
+    const char* p = in.data();
+    const char* const end = p + in.size();
+    while (p < end) {
+        const char c = *p;
+        if (c == '+') {
+            *o++ = ' ';
+            ++p;
+        } else if (c != '%') {
+            *o++ = c;
+            ++p;
+        } else {
+            if (end - p < 3) return false;
+            const int hi = HexValue(p[1]), lo = HexValue(p[2]);
+            if (hi < 0 || lo < 0) return false;
+            *o++ = static_cast<char>(hi * 16 + lo);
+            p += 3;
         }
-        if (i + 2 >= in.size()) return false;
-        const int hi = HexValue(in[i + 1]), lo = HexValue(in[i + 2]);
-        if (hi < 0 || lo < 0) return false;
-        out += static_cast<char>(hi * 16 + lo);
-        i += 3;
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return true;
 }
 }  // namespace

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <mutex>
 
 #include "servers/common/connection_threads.h"
 
@@ -22,8 +21,6 @@ constexpr int kDefaultMaxBodyBytes = 1 << 20;
 constexpr int kDefaultIoSeconds = 5;
 constexpr int kDefaultMaxConnections = 1024;
 
-std::mutex g_logMutex;
-
 sigset_t StopSignals() {
     sigset_t set;
     sigemptyset(&set);
@@ -36,7 +33,7 @@ sigset_t StopSignals() {
 
 HttpApp::HttpApp(std::string program, const ServerOptions& options)
     : program_(std::move(program)), options_(options) {
-    if (!options.accessLog) accessLog_ = nullptr;
+    if (options.accessLog) accessLog_ = std::make_unique<AccessLog>(stderr);
     const int threads = options.Int("threads", 0);
     const size_t connections =
         static_cast<size_t>(std::max(1, options.Int("maxConnections", kDefaultMaxConnections)));
@@ -89,6 +86,8 @@ HttpApp::HttpApp(std::string program, const ServerOptions& options)
 
 HttpApp::~HttpApp() { Stop(); }
 
+void HttpApp::SetAccessLog(std::FILE* out) { accessLog_ = out ? std::make_unique<AccessLog>(out) : nullptr; }
+
 void HttpApp::Reject(httplib::Response& res, int status, const std::string& reason) {
     res.status = status;
     res.set_content(reason + "\n", "text/plain");
@@ -111,8 +110,7 @@ void HttpApp::Log(const httplib::Request& req, const httplib::Response& res) {
         std::snprintf(line, sizeof line, "%s %s %s %.200s %d %zu %.2fms\n", when, req.remote_addr.c_str(),
                       req.method.c_str(), req.path.c_str(), res.status, res.body.size(), ms);
     if (n <= 0) return;
-    std::lock_guard lock(g_logMutex);
-    std::fwrite(line, 1, std::min(static_cast<size_t>(n), sizeof line - 1), accessLog_);
+    accessLog_->Add(std::string_view(line, std::min(static_cast<size_t>(n), sizeof line - 1)));
 }
 
 bool HttpApp::Bind(std::string& error) {
@@ -149,6 +147,7 @@ void HttpApp::Stop() {
         server_.stop();
         listener_.join();
     }
+    if (accessLog_) accessLog_->Flush();
 }
 
 int HttpApp::Run() {

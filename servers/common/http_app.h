@@ -2,10 +2,10 @@
 // The HTTP side every server of ours shares, on cpp-httplib: GET /livez (the process answers)
 // and GET /readyz (its storage answers and it is not shutting down), one access-log line per
 // request on stderr (time, client address, method, path, status, body bytes, milliseconds; never
-// a query string or a body), limits on request size and time, and a clean stop: SIGTERM or
-// SIGINT stops accepting, lets the requests in flight finish and Run() returns 0. Behind a reverse
-// proxy listed in the setting "trustedProxies", a request's remote_addr is the client's address
-// from X-Forwarded-For (see ClientAddress).
+// a query string or a body; written out in batches, see AccessLog, and all of it by Stop()), limits on
+// request size and time, and a clean stop: SIGTERM or SIGINT stops accepting, lets the requests in flight
+// finish and Run() returns 0. Behind a reverse proxy listed in the setting "trustedProxies", a request's
+// remote_addr is the client's address from X-Forwarded-For (see ClientAddress).
 //
 // Each connection is served on a thread of its own, up to the setting "maxConnections" (1024) at
 // once (ConnectionThreads); "threads": N fixes a pool of N instead. A connection silent for the
@@ -16,9 +16,11 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "servers/common/access_log.h"
 #include "servers/common/client_address.h"
 #include "servers/common/server_options.h"
 
@@ -35,8 +37,8 @@ class HttpApp {
     const std::string& Program() const { return program_; }
     // /readyz answers 200 while this holds; without one, while the app runs.
     void SetReadiness(std::function<bool()> ready) { ready_ = std::move(ready); }
-    // Where access-log lines go; null turns the log off.
-    void SetAccessLog(std::FILE* out) { accessLog_ = out; }
+    // Where access-log lines go; null turns the log off. Set before Start().
+    void SetAccessLog(std::FILE* out);
 
     // Binds the listen address; false with the reason.
     bool Bind(std::string& error);
@@ -61,7 +63,7 @@ class HttpApp {
     httplib::Server server_;
     ClientAddress clients_{{}};
     std::function<bool()> ready_;
-    std::FILE* accessLog_ = stderr;
+    std::unique_ptr<AccessLog> accessLog_;
     int port_ = 0;
     socket_t listenSocket_ = INVALID_SOCKET;
     size_t maxBodyBytes_ = 0;

@@ -26,6 +26,25 @@ SqliteStatement& SqliteStatement::Bind(int index, const std::string& text) {
     return *this;
 }
 
+SqliteStatement& SqliteStatement::BindInPlace(int index, const std::string& text) {
+    if (stmt_ && sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) !=
+                     SQLITE_OK)
+        failed_ = true;
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::BindBlobInPlace(int index, const std::string& bytes) {
+    if (stmt_ && sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
+                                   SQLITE_STATIC) != SQLITE_OK)
+        failed_ = true;
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::BindNull(int index) {
+    if (stmt_ && sqlite3_bind_null(stmt_, index) != SQLITE_OK) failed_ = true;
+    return *this;
+}
+
 SqliteStatement& SqliteStatement::Bind(int index, int64_t value) {
     if (stmt_ && sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) failed_ = true;
     return *this;
@@ -61,6 +80,13 @@ std::string SqliteStatement::Text(int column) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
 }
+
+std::string SqliteStatement::Blob(int column) const {
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+}
+
+bool SqliteStatement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 int64_t SqliteStatement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
 double SqliteStatement::Number(int column) const { return sqlite3_column_double(stmt_, column); }

@@ -23,6 +23,11 @@ class SqliteStatement {
 
     bool Valid() const { return stmt_ != nullptr; }
     SqliteStatement& Bind(int index, const std::string& text);
+    // Binds the text where it lies, without a copy: it must stay as it is until Reset().
+    SqliteStatement& BindInPlace(int index, const std::string& text);
+    // The same for bytes, stored as a blob.
+    SqliteStatement& BindBlobInPlace(int index, const std::string& bytes);
+    SqliteStatement& BindNull(int index);
     SqliteStatement& Bind(int index, int64_t value);
     SqliteStatement& Bind(int index, double value);
     // One row further: true with a row to read, false when done or on an error (see Error()).
@@ -32,6 +37,8 @@ class SqliteStatement {
     void Reset();
 
     std::string Text(int column) const;
+    std::string Blob(int column) const;
+    bool IsNull(int column) const;
     int64_t Int(int column) const;
     double Number(int column) const;
     bool Failed() const { return failed_; }

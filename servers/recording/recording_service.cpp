@@ -70,24 +70,42 @@ void RecordingService::Upload(const httplib::Request& req, const std::string& bo
 std::shared_ptr<const std::string> RecordingService::ResultsJson() {
     const int64_t version = store_.Version(RecordingKind::Play);
     const auto now = std::chrono::steady_clock::now();
-    std::lock_guard lock(cacheMutex_);
-    if (cache_ && version < 0) return cache_;  // the store is away: what we had is still true enough
-    if (cache_ && !stale_ && version == cacheVersion_ && now - cacheBuilt_ < maxAge_) return cache_;
+    std::unique_lock lock(cacheMutex_);
+    for (;;) {
+        if (cache_ && version < 0) return cache_;  // the store is away: what we had is still true enough
+        const bool unchanged = cache_ && !stale_ && version == cacheVersion_;
+        // Past its age with nothing changed, one request builds the file anew and the others go
+        // on serving what there is; after a change every request waits for the new file.
+        if (unchanged && (now - cacheBuilt_ < maxAge_ || building_)) return cache_;
+        if (!building_) break;
+        built_.wait(lock);
+    }
+    building_ = true;
     stale_ = false;
+    lock.unlock();
     std::vector<Recording> recent;
     std::string error;
-    if (!store_.Recent(RecordingKind::Play, served_, recent, error)) {
-        stale_ = true;
-        return cache_;
+    std::shared_ptr<const std::string> body;
+    if (store_.Recent(RecordingKind::Play, served_, recent, error)) {
+        nlohmann::json array = nlohmann::json::array();
+        for (const Recording& r : recent)
+            array.push_back({{"posRot", r.posRot},
+                             {"PLayerName", r.playerName},
+                             {"level", r.level},
+                             {"Country", r.country}});
+        body = std::make_shared<const std::string>(
+            array.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
-    cacheVersion_ = version;
-    cacheBuilt_ = now;
-    nlohmann::json array = nlohmann::json::array();
-    for (const Recording& r : recent)
-        array.push_back(
-            {{"posRot", r.posRot}, {"PLayerName", r.playerName}, {"level", r.level}, {"Country", r.country}});
-    cache_ = std::make_shared<const std::string>(
-        array.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    lock.lock();
+    building_ = false;
+    if (body) {
+        cache_ = std::move(body);
+        cacheVersion_ = version;  // read before the recordings were: a later change still shows
+        cacheBuilt_ = now;
+    } else {
+        stale_ = true;
+    }
+    built_.notify_all();
     return cache_;
 }
 

@@ -14,6 +14,7 @@
 // While the store cannot be read, the last file built is served on.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,7 +43,9 @@ class RecordingService {
     std::unique_ptr<RequestLimiter> limiter_;
     int served_;
     std::chrono::milliseconds maxAge_;
-    std::mutex cacheMutex_;
+    std::mutex cacheMutex_;  // guards the fields below
+    std::condition_variable built_;
+    bool building_ = false;
     std::shared_ptr<const std::string> cache_;
     int64_t cacheVersion_ = -1;
     std::chrono::steady_clock::time_point cacheBuilt_{};

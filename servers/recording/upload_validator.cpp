@@ -1,7 +1,7 @@
 #include "servers/recording/upload_validator.h"
 
 #include <cmath>
-#include <map>
+#include <iterator>
 
 #include "protocol/language_names.h"
 #include "protocol/motion_text.h"
@@ -54,51 +54,54 @@ bool UploadValidator::PrintableText(const std::string& text, int& count) {
 }
 
 UploadCheck UploadValidator::Check(const std::vector<std::pair<std::string, std::string>>& fields) const {
-    std::map<std::string, std::string> form;
+    // The four fields where they lie in the form, in the order of kFields.
+    const std::string* form[std::size(kFields)] = {};
     for (const auto& [name, value] : fields) {
-        bool known = false;
-        for (const char* k : kFields) known = known || name == k;
-        if (!known) continue;  // other fields are ignored, as a form may carry more
-        if (!form.emplace(name, value).second) return Refuse("field " + name + " given more than once");
+        size_t k = 0;
+        while (k < std::size(kFields) && name != kFields[k]) ++k;
+        if (k == std::size(kFields)) continue;  // other fields are ignored, as a form may carry more
+        if (form[k]) return Refuse("field " + name + " given more than once");
+        form[k] = &value;
     }
-    for (const char* k : kFields)
-        if (!form.count(k)) return Refuse(std::string("missing field ") + k);
+    for (size_t k = 0; k < std::size(kFields); ++k)
+        if (!form[k]) return Refuse(std::string("missing field ") + kFields[k]);
+    const std::string& posRot = *form[0];
+    const std::string& level = *form[1];
+    const std::string& name = *form[2];
+    const std::string& country = *form[3];
 
-    const std::string& level = form["level"];
     if (level.empty() || level.size() > 6 || level.find_first_not_of("0123456789") != std::string::npos ||
         std::stoi(level) > limits_.maxLevel)
         return Refuse("level must be a whole number from 0 to " + std::to_string(limits_.maxLevel));
 
     int characters = 0;
-    const std::string& name = form["PLayerName"];
     if (!PrintableText(name, characters)) return Refuse("PLayerName must be printable UTF-8 text");
     if (characters > limits_.maxNameCharacters)
         return Refuse("PLayerName is longer than " + std::to_string(limits_.maxNameCharacters) +
                       " characters");
 
-    const std::string& country = form["Country"];
     if (!protocol::IsLanguageName(country)) return Refuse("Country is not a known language name");
 
     std::vector<protocol::MotionSample> samples;
     std::string error;
-    if (!protocol::ParseUploadText(form["posRot"], samples, error)) return Refuse("posRot: " + error);
+    if (!protocol::ParseUploadText(posRot, samples, error)) return Refuse("posRot: " + error);
     if (static_cast<int>(samples.size()) > limits_.maxSamples)
         return Refuse("posRot: more than " + std::to_string(limits_.maxSamples) + " samples");
+    const auto at = [](size_t i) { return "posRot: sample " + std::to_string(i + 1); };
     const protocol::MotionSample* previous = nullptr;
     for (size_t i = 0; i < samples.size(); ++i) {
         const protocol::MotionSample& s = samples[i];
-        const std::string at = "posRot: sample " + std::to_string(i + 1);
         const double norm =
             std::sqrt(double{s.qx} * s.qx + double{s.qy} * s.qy + double{s.qz} * s.qz + double{s.qw} * s.qw);
         if (std::fabs(norm - 1.0) > limits_.rotationTolerance)
-            return Refuse(at + " has a rotation of length " + std::to_string(norm));
+            return Refuse(at(i) + " has a rotation of length " + std::to_string(norm));
         if (!Inside(s.px, limits_.minX, limits_.maxX) || !Inside(s.py, limits_.minY, limits_.maxY) ||
             !Inside(s.pz, limits_.minZ, limits_.maxZ))
-            return Refuse(at + " lies outside the play field");
+            return Refuse(at(i) + " lies outside the play field");
         if (previous) {
             const double dx = s.px - previous->px, dy = s.py - previous->py, dz = s.pz - previous->pz;
             if (std::sqrt(dx * dx + dy * dy + dz * dz) / kSampleSeconds > limits_.maxSpeed)
-                return Refuse(at + " moves faster than " +
+                return Refuse(at(i) + " moves faster than " +
                               std::to_string(static_cast<int>(limits_.maxSpeed)) + " m/s");
         }
         previous = &s;
@@ -106,8 +109,8 @@ UploadCheck UploadValidator::Check(const std::vector<std::pair<std::string, std:
 
     UploadCheck ok;
     ok.ok = true;
-    ok.recording = Recording{form["posRot"], std::to_string(std::stoi(level)), name, country,
-                             static_cast<int>(samples.size())};
+    ok.recording =
+        Recording{posRot, std::to_string(std::stoi(level)), name, country, static_cast<int>(samples.size())};
     return ok;
 }
 

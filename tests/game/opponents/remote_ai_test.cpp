@@ -270,7 +270,7 @@ TEST(JsonRecords, MapsAnArrayOfObjectsByExactMemberNames) {
 TEST(DeveloperUtilities, DownloadAtStartAndShowOnlyWhatTheyRead) {
     LoopbackServer web;
     std::string body;
-    int served = 0;
+    std::atomic<int> served{0};  // the two utilities' requests may be served on two threads at once
     web.server.Get("/data.json", [&](const httplib::Request&, httplib::Response& res) {
         ++served;
         res.set_content(body, "application/json");
@@ -298,7 +298,7 @@ TEST(DeveloperUtilities, DownloadAtStartAndShowOnlyWhatTheyRead) {
         t.RunFrames(2);
         EXPECT_EQ(c.shown, t.world.Find("Label")->GetComponent<Text>()->text);
     }
-    EXPECT_EQ(8, served) << "both utilities asked once in each load that had a file";
+    EXPECT_EQ(8, served.load()) << "both utilities asked once in each load that had a file";
 }
 
 TEST(PublishEvent, ReachesItsSubscriberOnly) {

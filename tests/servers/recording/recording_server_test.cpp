@@ -4,14 +4,21 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "servers/common/http_app.h"
 #include "servers/recording/open_recording_store.h"
 #include "servers/recording/recording_service.h"
+#include "servers/recording/sqlite_recording_store.h"
 #include "support/server_process.h"
 #include "tests/support/store_backend.h"
 
@@ -210,25 +217,101 @@ TEST_P(RecordingServer, FirstGameUploadsAreKeptApartAndUploadsAreRateLimited) {
 
 SS_ON_BOTH_STORES(RecordingServer);
 
-TEST(RecordingServerProgram, KeepsWhatItAnsweredThroughAKillAndStopsCleanlyOnSigterm) {
-    const std::filesystem::path dir = FreshDir("recording_program");
-    test::ServerProcess server(SS_RECORDING_SERVER, dir.string());
-    ASSERT_TRUE(server.Start());
-    httplib::Client c("127.0.0.1", server.port);
-    auto stored = c.Post("/newfile.php", Form(kSample, "5", "Kept"));
-    ASSERT_TRUE(stored);
-    ASSERT_EQ(200, stored->status);
-    server.Signal(SIGKILL);
+TEST(SqliteRecordingFile, AFileFromBeforePackedTextsServesItsTextsAndSeesEveryWriter) {
+    const std::filesystem::path dir = FreshDir("recording_old_file");
+    const std::string path = (dir / SqliteRecordingStore::kFileName).string();
+    {
+        std::string error;
+        SqliteDb old;
+        ASSERT_TRUE(old.Open(path, error)) << error;
+        ASSERT_TRUE(
+            old.Exec("CREATE TABLE recordings (id INTEGER PRIMARY KEY AUTOINCREMENT, kind INTEGER NOT NULL, "
+                     "pos_rot TEXT NOT NULL, level TEXT NOT NULL, player_name TEXT NOT NULL, country TEXT "
+                     "NOT NULL, samples INTEGER NOT NULL, received TEXT NOT NULL DEFAULT '');"
+                     "INSERT INTO recordings (kind, pos_rot, level, player_name, country, samples) VALUES "
+                     "(0, '1.5x2x-3x0x0x0x1x7x', '3', 'Old', 'English', 1)",
+                     &error))
+            << error;
+    }
+    // Opened twice on the file, as two server processes would: each one's change check sees
+    // the other's upload, and both serve the old text and the new one.
+    SqliteRecordingStore store, other;
+    std::string error;
+    ASSERT_TRUE(store.OpenFile(path, error)) << error;
+    ASSERT_TRUE(other.OpenFile(path, error)) << error;
+    const int64_t before = store.Version(RecordingKind::Play);
+    ASSERT_TRUE(
+        other.Add(Recording{"1e-05x0x0x0x0x0x1x0x", "4", "New", "English", 1}, RecordingKind::Play, error))
+        << error;
+    EXPECT_NE(before, store.Version(RecordingKind::Play));
+    for (SqliteRecordingStore* s : {&store, &other}) {
+        std::vector<Recording> recent;
+        ASSERT_TRUE(s->Recent(RecordingKind::Play, 10, recent, error)) << error;
+        ASSERT_EQ(2u, recent.size());
+        EXPECT_EQ("New", recent[0].playerName);
+        EXPECT_EQ("1e-05x0x0x0x0x0x1x0x", recent[0].posRot);
+        EXPECT_EQ("1.5x2x-3x0x0x0x1x7x", recent[1].posRot);
+    }
+    std::filesystem::remove_all(dir);
+}
 
-    test::ServerProcess again(SS_RECORDING_SERVER, dir.string());
+TEST(RecordingServerProgram, KeepsEveryAnsweredUploadThroughAKillAndStopsCleanlyOnSigterm) {
+    const std::filesystem::path dir = FreshDir("recording_program");
+    std::filesystem::create_directories(dir);
+    const std::string config = (dir / "server.json").string();
+    std::ofstream(config) << R"({"uploadsPerMinute": 0, "servedRecordings": 100000})";
+    test::ServerProcess server(SS_RECORDING_SERVER, (dir / "data").string(), {"--config", config});
+    ASSERT_TRUE(server.Start());
+
+    // Uploads from several clients at once, so that they are stored together, and the kill lands
+    // while some are in flight: each one answered before it must be there after, once.
+    constexpr int kClients = 4, kAnsweredBeforeKill = 40;
+    std::mutex mutex;
+    std::set<std::string> answered, sent;
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> clients;
+    for (int t = 0; t < kClients; ++t)
+        clients.emplace_back([&, t] {
+            httplib::Client c("127.0.0.1", server.port);
+            for (int n = 0; !failed; ++n) {
+                const std::string name = "c" + std::to_string(t) + "-" + std::to_string(n);
+                {
+                    std::lock_guard lock(mutex);
+                    sent.insert(name);
+                }
+                auto r = c.Post("/newfile.php", Form(kSample, "5", name));
+                if (!r || r->status != 200) {
+                    failed = true;
+                    break;
+                }
+                std::lock_guard lock(mutex);
+                answered.insert(name);
+            }
+        });
+    while (!failed) {
+        {
+            std::lock_guard lock(mutex);
+            if (answered.size() >= kAnsweredBeforeKill) break;
+        }
+        std::this_thread::yield();
+    }
+    server.Signal(SIGKILL);
+    failed = true;
+    for (std::thread& t : clients) t.join();
+    ASSERT_GE(answered.size(), static_cast<size_t>(kAnsweredBeforeKill));
+
+    test::ServerProcess again(SS_RECORDING_SERVER, (dir / "data").string(), {"--config", config});
     again.port = server.port;
     ASSERT_TRUE(again.Start());
     httplib::Client c2("127.0.0.1", again.port);
     auto results = c2.Get("/results.json");
     ASSERT_TRUE(results);
-    const nlohmann::json list = nlohmann::json::parse(results->body);
-    ASSERT_EQ(1u, list.size());
-    EXPECT_EQ("Kept", list[0]["PLayerName"]);
+    std::multiset<std::string> stored;
+    for (const auto& r : nlohmann::json::parse(results->body))
+        stored.insert(r["PLayerName"].get<std::string>());
+    for (const std::string& name : answered) EXPECT_EQ(1u, stored.count(name)) << name;
+    for (const std::string& name : stored) EXPECT_EQ(1u, sent.count(name)) << name << " was never sent";
+    EXPECT_LE(stored.size(), answered.size() + kClients) << "at most the uploads in flight beyond";
     EXPECT_EQ(0, again.Signal(SIGTERM)) << "SIGTERM drains and exits 0";
 
     test::ServerProcess bad(SS_RECORDING_SERVER, dir.string(), {"--listen", "nowhere"});

@@ -1,0 +1,51 @@
+#include "servers/recording/packed_motion.h"
+
+#include <array>
+#include <cstdint>
+
+namespace ss::server {
+
+namespace {
+// The 16 symbols, in the order of their 4-bit codes. A packed form is one byte that says
+// whether the last byte's low half is a filler (1) or a symbol (0), then two symbols a byte.
+constexpr std::string_view kSymbols = "0123456789.-+eEx";
+static_assert(kSymbols.size() == 16);
+
+constexpr std::array<int8_t, 256> Codes() {
+    std::array<int8_t, 256> codes{};
+    for (int8_t& c : codes) c = -1;
+    for (size_t i = 0; i < kSymbols.size(); ++i)
+        codes[static_cast<unsigned char>(kSymbols[i])] = static_cast<int8_t>(i);
+    return codes;
+}
+constexpr std::array<int8_t, 256> kCodes = Codes();
+}  // namespace
+
+std::optional<std::string> PackMotionText(std::string_view text) {
+    std::string packed(1 + (text.size() + 1) / 2, '\0');
+    packed[0] = static_cast<char>(text.size() % 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int code = kCodes[static_cast<unsigned char>(text[i])];
+        if (code < 0) return std::nullopt;
+        char& byte = packed[1 + i / 2];
+        byte = static_cast<char>(byte | (i % 2 ? code : code << 4));
+    }
+    return packed;
+}
+
+bool UnpackMotionText(std::string_view packed, std::string& text) {
+    text.clear();
+    if (packed.empty() || static_cast<unsigned char>(packed[0]) > 1) return false;
+    const bool filler = packed[0] == 1;
+    if (filler && packed.size() < 2) return false;
+    const size_t length = (packed.size() - 1) * 2 - (filler ? 1 : 0);
+    text.resize(length);
+    for (size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(packed[1 + i / 2]);
+        text[i] = kSymbols[i % 2 ? byte & 0x0F : byte >> 4];
+    }
+    // A filler is written as 0; anything else there is not a form we wrote.
+    return !filler || (static_cast<unsigned char>(packed.back()) & 0x0F) == 0;
+}
+
+}  // namespace ss::server
