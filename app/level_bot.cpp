@@ -173,7 +173,9 @@ float LevelBot::SafeLane(const Level& level) const {
     constexpr float kReach = 6.0f;          // hips plus arms at the top of a high bounce
     const float lanes[] = {0.0f, 1.6f, -1.6f, 2.0f, -2.0f, 2.4f, -2.4f, 2.8f, -2.8f};
     std::vector<std::pair<Vec3, float>> balls;  // sweep centre and radius
-    for (const Dieball* ball : world_.FindComponents<Dieball>()) {
+    // Only the level's own subtree: a walk over the whole world each frame cost the bot a tenth
+    // of its time.
+    for (const Dieball* ball : level.GetObject().GetComponentsInChildren<Dieball>()) {
         const Object& o = ball->GetObject();
         if (!o.ActiveInHierarchy() || !o.IsChildOf(level.GetObject()) || !o.Parent() || !o.Parent()->Parent())
             continue;

@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/registry.h"
@@ -34,7 +35,7 @@ class RemapTable {
     }
 
  private:
-    std::map<const void*, void*> map_;
+    std::unordered_map<const void*, void*> map_;
 };
 
 namespace detail {

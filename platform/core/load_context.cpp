@@ -9,7 +9,10 @@ namespace ss {
 
 void LoadContext::Fail(const std::string& message) const {
     std::string where = file_;
-    if (!objectPath.empty()) where += ": " + objectPath;
+    if (!objectPath.empty())
+        where += ": " + objectPath;
+    else if (object)
+        where += ": " + object->Path();
     if (!field.empty()) where += ": " + field;
     throw SceneDataError(where + ": " + message);
 }
@@ -50,6 +53,7 @@ void LoadContext::ResolveAll() {
         }
         Object* target = ResolvePath(objPath, d.base);
         if (!target) Fail("no object at '" + objPath + "'");
+        if (target->InScene()) reachedOutside = true;
         if (d.setObject) {
             if (!cls.empty()) Fail("an object reference takes no '#Class'");
             d.setObject(target);

@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/data_check.h"
@@ -24,11 +25,16 @@ class LoadContext : public DataCheck {
 
     // Where errors point: the object being read and the field chain inside it.
     std::string objectPath;
+    const Object* object = nullptr;  // when objectPath is empty: its path, made only for an error
     std::string field;
     Object* base = nullptr;  // relative references start here (a prefab instance root)
     const nlohmann::json* inlinePrefabs = nullptr;
     std::map<std::string, nlohmann::json> prefabCache;
+    std::vector<std::pair<std::string, std::string>> prefabFiles;  // path and text of each file read
     std::vector<Component*> built;  // every component read, checked once references resolve
+    // A reference resolved to an object of the running scene (one kept across loads), which a
+    // copy of this load's objects would not follow when that object is replaced.
+    bool reachedOutside = false;
 
     [[noreturn]] void Fail(const std::string& message) const;
     [[noreturn]] void Fail(const std::string& field, const std::string& message) override;

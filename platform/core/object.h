@@ -69,6 +69,8 @@ class Object {
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     bool IsDestroyed() const { return destroyRequested_; }
+    // Part of the running scene (awakened); false while its scene is still being built.
+    bool InScene() const { return inScene_; }
     // A prefab template held by the world for copying; it never runs callbacks.
     bool IsAsset() const { return asset_; }
     const LifeToken& Life() const { return life_; }
@@ -133,7 +135,9 @@ std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
     std::vector<Object*> all;
     const_cast<Object*>(this)->CollectSubtree(all, includeInactive);
     for (Object* o : all)
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
+        for (auto& c : o->components_)
+            if (!c->IsDestroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
 }
 

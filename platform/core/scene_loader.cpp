@@ -1,13 +1,17 @@
 #include "platform/core/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <sstream>
+#include <string_view>
 
 #include "platform/core/field_types.h"
 #include "platform/core/load_context.h"
 #include "platform/core/object.h"
+#include "platform/core/scene_cache.h"
 #include "platform/core/scene_data_error.h"
 #include "platform/core/world.h"
 
@@ -16,9 +20,12 @@ using nlohmann::json;
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer", "active",
-                                           "position", "rotation", "scale", "components",
-                                           "children", "prefab",   "set",   "__instance"};
+bool IsObjectKey(std::string_view key) {
+    static constexpr std::string_view kKeys[] = {"name",     "tag",      "layer", "active",
+                                                 "position", "rotation", "scale", "components",
+                                                 "children", "prefab",   "set",   "__instance"};
+    return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
+}
 
 // A text member of a node, or "" when the node is no object or the member no text: bad data
 // must reach the checks that name it, not throw from a lookup.
@@ -44,8 +51,9 @@ const json& PrefabJson(LoadContext& ctx, const std::string& name) {
     if (!in) ctx.Fail("no prefab '" + name + "' (" + path + ")");
     std::stringstream text;
     text << in.rdbuf();
+    ctx.prefabFiles.emplace_back(path, text.str());
     try {
-        return ctx.prefabCache[name] = json::parse(text.str());
+        return ctx.prefabCache[name] = json::parse(ctx.prefabFiles.back().second);
     } catch (const json::exception& e) {
         throw SceneDataError(path + ": malformed JSON: " + e.what());
     }
@@ -75,7 +83,7 @@ json* FindNode(json& root, const std::string& path) {
 void MergeNode(json& target, const json& over, LoadContext& ctx) {
     for (auto& [key, value] : over.items()) {
         if (key == "prefab" || key == "set") continue;
-        if (!kObjectKeys.count(key)) ctx.Fail("unknown key '" + key + "'");
+        if (!IsObjectKey(key)) ctx.Fail("unknown key '" + key + "'");
         if (key == "components") {
             if (!value.is_array()) ctx.Fail("\"components\" must be a list");
             json& list = target["components"];
@@ -146,15 +154,18 @@ json Expand(const json& node, LoadContext& ctx, int depth) {
 
 template <class T>
 void LoadValue(T& out, const json& node, const char* key, LoadContext& ctx) {
-    if (!node.contains(key)) return;
+    auto it = node.find(key);
+    if (it == node.end()) return;
     ctx.field = key;
-    FieldTypeOf<T>::Get()->Load(&out, node[key], ctx);
+    FieldTypeOf<T>::Get()->Load(&out, *it, ctx);
     ctx.field.clear();
 }
 
-Object& BuildNode(const json& node, Object* parent, LoadContext& ctx, bool asset) {
+// parentPath: the parent's path, built once on the way down rather than up the chain per object.
+Object& BuildNode(const json& node, Object* parent, const std::string& parentPath, LoadContext& ctx,
+                  bool asset) {
     for (auto& [key, value] : node.items())
-        if (!kObjectKeys.count(key) || key == "prefab" || key == "set") ctx.Fail("unknown key '" + key + "'");
+        if (!IsObjectKey(key) || key == "prefab" || key == "set") ctx.Fail("unknown key '" + key + "'");
     if (!node.contains("name") || !node["name"].is_string()) {
         ctx.field = "name";
         ctx.Fail("an object needs a \"name\"");
@@ -162,7 +173,8 @@ Object& BuildNode(const json& node, Object* parent, LoadContext& ctx, bool asset
     World& world = ctx.GetWorld();
     std::string name = node["name"].get<std::string>();
     Object& o = asset ? world.NewAsset(name, parent) : world.NewObject(name, parent);
-    ctx.objectPath = (asset ? "prefab " : "") + o.Path();
+    const std::string path = parent ? parentPath + "/" + name : name;
+    ctx.objectPath = (asset ? "prefab " : "") + path;
     Object* savedBase = ctx.base;
     if ((node.contains("__instance") && node["__instance"] == true) || (asset && !parent)) ctx.base = &o;
 
@@ -218,67 +230,110 @@ Object& BuildNode(const json& node, Object* parent, LoadContext& ctx, bool asset
     }
     if (node.contains("children"))
         for (auto& child : node["children"]) {
-            BuildNode(child, &o, ctx, asset);
-            ctx.objectPath = (asset ? "prefab " : "") + o.Path();
+            BuildNode(child, &o, path, ctx, asset);
+            ctx.objectPath = (asset ? "prefab " : "") + path;
         }
     ctx.base = savedBase;
     return o;
 }
 
 void CheckAll(LoadContext& ctx) {
+    ctx.objectPath.clear();
     for (Component* c : ctx.built) {
-        ctx.objectPath = c->GetObject().Path();
+        ctx.object = &c->GetObject();
         const ClassInfo* info = c->Class();
         ctx.field = info ? info->name : "";
         c->CheckData(ctx);
     }
     ctx.built.clear();
-    ctx.objectPath.clear();
+    ctx.object = nullptr;
     ctx.field.clear();
 }
 
 }  // namespace
 
-LoadedScene SceneLoader::Load(World& world, const std::string& jsonText, const std::string& fileName) {
+namespace {
+
+// Parses and checks the scene text and expands every object's prefabs; the result can be built
+// any number of times.
+std::unique_ptr<SceneCache::Entry> Expanded(LoadContext& ctx, const std::string& jsonText,
+                                            const std::string& fileName) {
+    auto e = std::make_unique<SceneCache::Entry>();
+    e->fileName = fileName;
+    e->text = jsonText;
+    e->contentRoot = ctx.GetWorld().ContentRoot();
+    json& doc = e->doc;
+    try {
+        doc = json::parse(jsonText);
+    } catch (const json::exception& ex) {
+        throw SceneDataError(fileName + ": malformed JSON: " + ex.what());
+    }
+    if (!doc.is_object()) ctx.Fail("a scene is an object with \"objects\"");
+    for (auto& [key, value] : doc.items())
+        if (key != "executionOrder" && key != "prefabs" && key != "objects" && key != "comment")
+            ctx.Fail("unknown key '" + key + "'");
+    if (doc.contains("executionOrder")) {
+        ctx.field = "executionOrder";
+        if (!doc["executionOrder"].is_array()) ctx.Fail("expected a list of class names");
+        for (auto& name : doc["executionOrder"]) {
+            if (!name.is_string() || !Registry::Find(name.get<std::string>()))
+                ctx.Fail("unknown class " + name.dump());
+            e->executionOrder.push_back(name.get<std::string>());
+        }
+        ctx.field.clear();
+    }
+    if (doc.contains("prefabs")) {
+        if (!doc["prefabs"].is_object()) ctx.Fail("\"prefabs\" maps names to objects");
+        ctx.inlinePrefabs = &doc["prefabs"];
+    }
+    if (doc.contains("objects")) {
+        if (!doc["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
+        size_t index = 0;
+        for (auto& node : doc["objects"]) {
+            ctx.objectPath = TextOf(node, "name");
+            if (ctx.objectPath.empty()) ctx.objectPath = "objects[" + std::to_string(index) + "]";
+            ++index;
+            e->labels.push_back(ctx.objectPath);
+            e->roots.push_back(Expand(node, ctx, 0));
+        }
+    }
+    e->prefabFiles = ctx.prefabFiles;
+    return e;
+}
+
+}  // namespace
+
+LoadedScene SceneLoader::Load(World& world, const std::string& jsonText, const std::string& fileName,
+                              SceneCache* cache) {
     LoadContext ctx(world, fileName);
     LoadedScene scene;
     try {
-        json doc;
-        try {
-            doc = json::parse(jsonText);
-        } catch (const json::exception& e) {
-            throw SceneDataError(fileName + ": malformed JSON: " + e.what());
+        SceneCache::Entry* entry = cache ? cache->Find(fileName, jsonText, world.ContentRoot()) : nullptr;
+        if (entry && !entry->built.empty()) {
+            scene.roots = world.CopyTrees(entry->built, false);
+            scene.executionOrder = entry->executionOrder;
+            return scene;
         }
-        if (!doc.is_object()) ctx.Fail("a scene is an object with \"objects\"");
-        for (auto& [key, value] : doc.items())
-            if (key != "executionOrder" && key != "prefabs" && key != "objects" && key != "comment")
-                ctx.Fail("unknown key '" + key + "'");
-        if (doc.contains("executionOrder")) {
-            ctx.field = "executionOrder";
-            if (!doc["executionOrder"].is_array()) ctx.Fail("expected a list of class names");
-            for (auto& name : doc["executionOrder"]) {
-                if (!name.is_string() || !Registry::Find(name.get<std::string>()))
-                    ctx.Fail("unknown class " + name.dump());
-                scene.executionOrder.push_back(name.get<std::string>());
-            }
-            ctx.field.clear();
+        const bool again = entry != nullptr;
+        std::unique_ptr<SceneCache::Entry> fresh;
+        if (!entry) {
+            fresh = Expanded(ctx, jsonText, fileName);
+            entry = fresh.get();
         }
-        if (doc.contains("prefabs")) {
-            if (!doc["prefabs"].is_object()) ctx.Fail("\"prefabs\" maps names to objects");
-            ctx.inlinePrefabs = &doc["prefabs"];
-        }
-        if (doc.contains("objects")) {
-            if (!doc["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
-            size_t index = 0;
-            for (auto& node : doc["objects"]) {
-                ctx.objectPath = TextOf(node, "name");
-                if (ctx.objectPath.empty()) ctx.objectPath = "objects[" + std::to_string(index) + "]";
-                ++index;
-                scene.roots.push_back(&BuildNode(Expand(node, ctx, 0), nullptr, ctx, false));
-            }
+        auto prefabs = entry->doc.find("prefabs");
+        ctx.inlinePrefabs = prefabs != entry->doc.end() ? &*prefabs : nullptr;
+        scene.executionOrder = entry->executionOrder;
+        for (size_t i = 0; i < entry->roots.size(); ++i) {
+            ctx.objectPath = entry->labels[i];
+            scene.roots.push_back(&BuildNode(entry->roots[i], nullptr, "", ctx, false));
         }
         ctx.ResolveAll();
         CheckAll(ctx);
+        // A scene loaded a second time is likely to be loaded again (a level restarted): keep a
+        // copy of what was built for the loads after this one.
+        if (again && !ctx.reachedOutside && !scene.roots.empty())
+            entry->built = world.CopyTrees(scene.roots, true);
+        if (fresh && cache) cache->Store(std::move(fresh));
     } catch (...) {
         world.DiscardUnawakened();
         throw;
@@ -293,7 +348,7 @@ Object& SceneLoader::PrefabAsset(LoadContext& ctx, const std::string& name) {
     std::string savedPath = ctx.objectPath, savedField = ctx.field;
     Object* savedBase = ctx.base;
     json expanded = Expand(json{{"prefab", name}}, ctx, 0);
-    Object& root = BuildNode(expanded, nullptr, ctx, true);
+    Object& root = BuildNode(expanded, nullptr, "", ctx, true);
     ctx.GetWorld().RegisterAsset(key, root);
     ctx.objectPath = savedPath;
     ctx.field = savedField;

@@ -25,6 +25,7 @@ namespace ss {
 
 class LoadContext;
 class Object;
+class SceneCache;
 class World;
 
 struct LoadedScene {
@@ -35,7 +36,9 @@ struct LoadedScene {
 class SceneLoader {
  public:
     // Builds the objects (not yet awake); throws SceneDataError and leaves the world as it was.
-    static LoadedScene Load(World& world, const std::string& jsonText, const std::string& fileName);
+    // With a cache, a text loaded before is built from its expanded data (see SceneCache).
+    static LoadedScene Load(World& world, const std::string& jsonText, const std::string& fileName,
+                            SceneCache* cache = nullptr);
     // A prefab held as an asset for copying ({"prefab": "Name"} in an object reference field).
     static Object& PrefabAsset(LoadContext& ctx, const std::string& name);
 };

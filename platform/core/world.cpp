@@ -5,9 +5,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene_cache.h"
 #include "platform/core/scene_data_error.h"
 #include "platform/core/scene_loader.h"
 #include "platform/core/time.h"
@@ -19,7 +21,8 @@ namespace {
 World* g_current = nullptr;
 }
 
-World::World() : contentRoot_(std::string(SS_SOURCE_DIR) + "/content") {
+World::World()
+    : contentRoot_(std::string(SS_SOURCE_DIR) + "/content"), sceneCache_(std::make_unique<SceneCache>()) {
     assert(!g_current && "only one World at a time");
     g_current = this;
     Time::S() = Time::State{};
@@ -73,9 +76,16 @@ Object& World::CreateObject(const std::string& name, Object* parent) {
 }
 
 namespace {
-void CopyTree(World& world, const Object& from, Object* parent, RemapTable& map,
-              std::vector<std::pair<const Component*, Component*>>& comps, Object*& out) {
-    Object& to = world.NewObject(from.Name(), parent);
+// A copied component: original, copy and class (looked up once).
+struct CopiedComponent {
+    const Component* from;
+    Component* to;
+    const ClassInfo* info;
+};
+
+void CopyTree(World& world, const Object& from, Object* parent, bool asAsset, RemapTable& map,
+              std::vector<CopiedComponent>& comps, Object*& out) {
+    Object& to = asAsset ? world.NewAsset(from.Name(), parent) : world.NewObject(from.Name(), parent);
     out = &to;
     to.SetTag(from.Tag());
     to.SetLayer(from.Layer());
@@ -95,37 +105,59 @@ void CopyTree(World& world, const Object& from, Object* parent, RemapTable& map,
         Component& copy = to.AddComponent(info->create());
         copy.SetEnabled(c->Enabled());
         map.Add(c.get(), &copy);
-        comps.emplace_back(c.get(), &copy);
+        comps.push_back({c.get(), &copy, info});
     }
     for (Object* child : from.Children()) {
         if (child->IsDestroyed()) continue;
         Object* ignored = nullptr;
-        CopyTree(world, *child, &to, map, comps, ignored);
+        CopyTree(world, *child, &to, asAsset, map, comps, ignored);
     }
+}
+
+// Field values of every copied component, then references into the copied trees pointed at the
+// copies. Each class's fields (base classes first) are listed once per copy, not per component.
+void CopyFields(const std::vector<CopiedComponent>& comps, const RemapTable& map) {
+    std::unordered_map<const ClassInfo*, std::vector<const FieldInfo*>> fieldsOf;
+    auto fields = [&](const ClassInfo* info) -> const std::vector<const FieldInfo*>& {
+        auto [it, added] = fieldsOf.try_emplace(info);
+        if (added) info->ForEachField([&](const FieldInfo& f) { it->second.push_back(&f); });
+        return it->second;
+    };
+    for (const CopiedComponent& c : comps) {
+        void* from = const_cast<Component*>(c.from);
+        for (const FieldInfo* f : fields(c.info)) f->type->Copy(f->access(from), f->access(c.to));
+    }
+    for (const CopiedComponent& c : comps)
+        for (const FieldInfo* f : fields(c.info)) f->type->Remap(f->access(c.to), map);
 }
 }  // namespace
 
 Object& World::Instantiate(const Object& original, Object* parent) {
     RemapTable map;
-    std::vector<std::pair<const Component*, Component*>> comps;
+    std::vector<CopiedComponent> comps;
     Object* root = nullptr;
-    CopyTree(*this, original, parent, map, comps, root);
+    CopyTree(*this, original, parent, false, map, comps, root);
     if (!parent) {
         root->GetTransform().SetPosition(original.GetTransform().Position());
         root->GetTransform().SetRotation(original.GetTransform().Rotation());
     }
-    // Plain pointers rather than structured bindings: clang 14 (the fuzz build) cannot capture those.
-    for (const auto& pair : comps) {
-        Component* from = const_cast<Component*>(pair.first);
-        Component* to = pair.second;
-        to->Class()->ForEachField([&](const FieldInfo& f) { f.type->Copy(f.access(from), f.access(to)); });
-    }
-    for (const auto& pair : comps) {
-        Component* to = pair.second;
-        to->Class()->ForEachField([&](const FieldInfo& f) { f.type->Remap(f.access(to), map); });
-    }
+    CopyFields(comps, map);
     Awaken({root}, {});
     return *root;
+}
+
+std::vector<Object*> World::CopyTrees(const std::vector<Object*>& roots, bool asAssets) {
+    RemapTable map;
+    std::vector<CopiedComponent> comps;
+    std::vector<Object*> copies;
+    copies.reserve(roots.size());
+    for (const Object* original : roots) {
+        Object* root = nullptr;
+        CopyTree(*this, *original, nullptr, asAssets, map, comps, root);
+        copies.push_back(root);
+    }
+    CopyFields(comps, map);
+    return copies;
 }
 
 Object& World::Instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent) {
@@ -215,17 +247,21 @@ void World::Awaken(const std::vector<Object*>& roots, const std::vector<std::str
     for (Object* o : all) o->inScene_ = true;
     for (Object* r : roots) r->RefreshHierarchyFlags();
 
-    std::vector<Component*> order;
-    for (Object* o : all)
-        for (auto& c : o->components_) order.push_back(c.get());
     // Classes named in the execution order come first, in that order; the rest keep file order.
-    auto rank = [&](const Component* c) {
-        const ClassInfo* info = c->Class();
-        for (size_t i = 0; info && i < executionOrder.size(); ++i)
-            if (info->name == executionOrder[i]) return static_cast<int>(i);
-        return static_cast<int>(executionOrder.size());
-    };
-    std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b) { return rank(a) < rank(b); });
+    // Each component's rank is found once, not at every comparison of the sort.
+    std::vector<std::pair<size_t, Component*>> ranked;
+    for (Object* o : all)
+        for (auto& c : o->components_) {
+            const ClassInfo* info = c->Class();
+            size_t rank = 0;
+            while (info && rank < executionOrder.size() && info->name != executionOrder[rank]) ++rank;
+            ranked.emplace_back(info ? rank : executionOrder.size(), c.get());
+        }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Component*> order;
+    order.reserve(ranked.size());
+    for (const auto& entry : ranked) order.push_back(entry.second);
 
     for (Component* c : order)
         if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
@@ -480,13 +516,16 @@ void World::DestroyNow(Object& root) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
                 routines_.StopOwnedBy(*b);
                 invokes_.Cancel(*b, nullptr);
-                std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-                std::erase(pendingStart_, b);
             }
         }
         o->destroyRequested_ = true;
         o->destroyed_ = true;
     }
+    // One pass over the lists for the whole tree: a pass per behaviour made unloading a big
+    // scene quadratic.
+    auto gone = [](const Behaviour* b) { return b && b->GetObject().destroyed_; };
+    std::replace_if(behaviours_.begin(), behaviours_.end(), gone, static_cast<Behaviour*>(nullptr));
+    std::erase_if(pendingStart_, gone);
     compactBehaviours_ = true;
     if (root.parent_)
         std::erase(root.parent_->children_, &root);
@@ -529,7 +568,7 @@ void World::LoadSceneFile(const std::string& path, int index) {
     std::stringstream text;
     text << in.rdbuf();
     UnloadScene();
-    LoadedScene scene = SceneLoader::Load(*this, text.str(), path);
+    LoadedScene scene = SceneLoader::Load(*this, text.str(), path, sceneCache_.get());
     sceneIndex_ = index;
     ++sceneLoads_;
     Awaken(scene.roots, scene.executionOrder);
@@ -538,7 +577,7 @@ void World::LoadSceneFile(const std::string& path, int index) {
 
 void World::LoadSceneJson(const std::string& jsonText, const std::string& fileName) {
     UnloadScene();
-    LoadedScene scene = SceneLoader::Load(*this, jsonText, fileName);
+    LoadedScene scene = SceneLoader::Load(*this, jsonText, fileName, sceneCache_.get());
     ++sceneLoads_;
     Awaken(scene.roots, scene.executionOrder);
     for (EngineSystem* s : Systems()) s->SceneLoaded();

@@ -34,6 +34,7 @@
 namespace ss {
 
 class Behaviour;
+class SceneCache;
 
 class World {
  public:
@@ -108,6 +109,9 @@ class World {
     // Drops objects of a scene that failed to load (never awakened, so no callbacks).
     void DiscardUnawakened();
     Object* FindAsset(const std::string& key) const;
+    // Copies whole trees as Instantiate does, references between any of them remapped, as
+    // assets or as objects not yet part of the scene (no callbacks either way).
+    std::vector<Object*> CopyTrees(const std::vector<Object*>& roots, bool asAssets);
     void RegisterAsset(const std::string& key, Object& root);
 
  private:
@@ -142,6 +146,7 @@ class World {
     RoutineScheduler routines_;
     InvokeScheduler invokes_;
     std::string contentRoot_;
+    std::unique_ptr<SceneCache> sceneCache_;  // reloads build from the expanded scene data
     int sceneIndex_ = -1;
     int sceneLoads_ = 0;
     int requestedScene_ = -1;

@@ -74,6 +74,14 @@ SceneTarget::~SceneTarget() {
 }
 
 bool SceneTarget::Init() {
+    ready_ = true;
+    passesBuilt_ = false;
+    return true;
+}
+
+bool SceneTarget::BuildPasses() {
+    if (passesBuilt_) return ready_;
+    passesBuilt_ = true;
     ready_ = copy_.Build("scene copy", kVertex, kCopy) && fxaa_.Build("fxaa", kVertex, kFxaa);
     if (!ready_) {
         Log::Warn("SceneTarget: pass shaders unavailable; the scene is drawn straight to the screen");
@@ -82,8 +90,9 @@ bool SceneTarget::Init() {
     uCopyScene_ = copy_.Uniform("uScene");
     uFxaaScene_ = fxaa_.Uniform("uScene");
     uFxaaTexel_ = fxaa_.Uniform("uTexel");
-    glGenVertexArrays(1, &vao_);
-    return LogGlErrors("SceneTarget::Init");
+    if (vao_ == 0) glGenVertexArrays(1, &vao_);
+    LogGlErrors("SceneTarget::BuildPasses");
+    return true;
 }
 
 void SceneTarget::Release() {
@@ -99,10 +108,16 @@ void SceneTarget::Release() {
 
 void SceneTarget::Begin(int screenWidth, int screenHeight, Antialiasing mode, float scale) {
     scale = std::clamp(std::isfinite(scale) ? scale : 1.0f, kMinScale, 1.0f);
-    const int width = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenWidth) * scale)));
-    const int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenHeight) * scale)));
-    if (!ready_) mode = Antialiasing::None;
-    const bool offscreen = mode != Antialiasing::None || width != screenWidth || height != screenHeight;
+    int width = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenWidth) * scale)));
+    int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenHeight) * scale)));
+    bool offscreen = mode != Antialiasing::None || width != screenWidth || height != screenHeight;
+    if (offscreen && (!ready_ || !BuildPasses())) {
+        // Without the pass shaders nothing could put an offscreen picture on the screen.
+        mode = Antialiasing::None;
+        width = screenWidth;
+        height = screenHeight;
+        offscreen = false;
+    }
     if (screenWidth != screenWidth_ || screenHeight != screenHeight_ || width != width_ ||
         height != height_ || mode != wanted_ || offscreen != offscreen_) {
         Release();

@@ -22,8 +22,9 @@ class SceneTarget {
     SceneTarget(const SceneTarget&) = delete;
     SceneTarget& operator=(const SceneTarget&) = delete;
 
-    // Builds the pass shaders. False (logged) when they do not build; Begin then always draws
-    // straight to the screen.
+    // Readies the target. The pass shaders are built when the scene first goes offscreen (a
+    // software renderer drawing straight to the screen at full scale never needs them); when
+    // they do not build (logged), Begin draws straight to the screen from then on.
     bool Init();
     // Binds the framebuffer the scene goes into, (re)made for this screen size, mode and scale
     // (clamped to [kMinScale, 1]). A mode the GL cannot do falls back to Fxaa, then to None
@@ -38,6 +39,7 @@ class SceneTarget {
     void Resolve();
 
  private:
+    bool BuildPasses();
     bool Make(Antialiasing mode);
     void Release();
 
@@ -50,6 +52,7 @@ class SceneTarget {
     Antialiasing wanted_ = Antialiasing::None, mode_ = Antialiasing::None;
     bool offscreen_ = false;
     bool ready_ = false;
+    bool passesBuilt_ = false;
 };
 
 }  // namespace ss

@@ -8,7 +8,7 @@
 #define STBTT_STATIC
 #include <stb_truetype.h>
 
-#include "platform/render/gl/gl.h"
+#include "platform/log/log.h"
 
 namespace ss {
 
@@ -37,19 +37,13 @@ struct FontAtlas::Impl {
 
 FontAtlas::FontAtlas() = default;
 
-FontAtlas::~FontAtlas() {
-    if (texture_ != 0) glDeleteTextures(1, &texture_);
-}
+FontAtlas::~FontAtlas() = default;
 
 bool FontAtlas::Loaded() const { return impl_ != nullptr; }
 
 bool FontAtlas::Load(const std::string& ttfPath, float bakeSize) {
     impl_.reset();
     pixels_.clear();
-    if (texture_ != 0) {
-        glDeleteTextures(1, &texture_);
-        texture_ = 0;
-    }
     auto impl = std::make_unique<Impl>();
     std::ifstream in(ttfPath, std::ios::binary);
     impl->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -131,22 +125,6 @@ float FontAtlas::Kerning(char32_t left, char32_t right) const {
     return static_cast<float>(
                stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right))) *
            impl_->scale;
-}
-
-unsigned FontAtlas::Texture() {
-    if (texture_ != 0 || !impl_) return texture_;
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width_, height_, 0, GL_RED, GL_UNSIGNED_BYTE, pixels_.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    LogGlErrors("FontAtlas::Texture");
-    return texture_;
 }
 
 }  // namespace ss

@@ -3,10 +3,9 @@
 // scaled (with mipmaps) at any text size. Covers printable ASCII, Latin-1, Latin Extended-A
 // (Turkish included) and common punctuation; anything else draws as '?'.
 //
-// Loading and metrics are CPU only (any thread, so layout is testable without a window);
-// Texture() creates the GL texture on first use and needs the GL context current, as does
-// destruction once a texture exists. Metrics are in atlas pixels at BakeSize(), y down from
-// the baseline (ascent > 0, descent < 0).
+// CPU only (any thread, so layout is testable without a window); FontTexture puts atlases on the
+// GL. Metrics are in atlas pixels at BakeSize(), y down from the baseline (ascent > 0,
+// descent < 0).
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,8 +46,6 @@ class FontAtlas {
     int AtlasWidth() const { return width_; }
     int AtlasHeight() const { return height_; }
     const std::vector<unsigned char>& AtlasPixels() const { return pixels_; }
-    // The GL texture (R8, mipmapped), made on first call. 0 when unloaded.
-    unsigned Texture();
 
  private:
     struct Impl;
@@ -56,7 +53,6 @@ class FontAtlas {
     float bakeSize_ = 0, ascent_ = 0, descent_ = 0, lineGap_ = 0;
     int width_ = 0, height_ = 0;
     std::vector<unsigned char> pixels_;
-    unsigned texture_ = 0;
 };
 
 }  // namespace ss

@@ -44,8 +44,7 @@ void main() {
 
 constexpr const char* kFragment = R"(#version 300 es
 precision highp float;
-uniform sampler2D uRegular;
-uniform sampler2D uBold;
+uniform sampler2D uFonts;  // regular glyphs in red, bold in green
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
@@ -56,10 +55,12 @@ out vec4 fragColor;
 const float kTurn = 6.28318531;
 void main() {
     float alpha;
+    // One sample for both fonts, outside the branches: a software renderer runs every branch.
+    vec2 glyph = texture(uFonts, vUv).rg;
     if (vMode > 0.5 && vMode < 1.5) {
-        alpha = texture(uRegular, vUv).r;
+        alpha = glyph.r;
     } else if (vMode > 2.5) {
-        alpha = texture(uBold, vUv).r;
+        alpha = glyph.g;
     } else {
         // Signed distance to the rounded rect, negative inside; one pixel of edge softening.
         vec2 halfSize = vShape.xy;
@@ -96,8 +97,7 @@ bool UiPainter::Init(const std::string& regularFont, const std::string& boldFont
     }
     uScale_ = program_.Uniform("uScale");
     uOffset_ = program_.Uniform("uOffset");
-    uRegular_ = program_.Uniform("uRegular");
-    uBold_ = program_.Uniform("uBold");
+    uFonts_ = program_.Uniform("uFonts");
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vertexBuffer_);
@@ -182,8 +182,9 @@ TextLayout::Result UiPainter::DrawText(std::string_view utf8, const UiRect& rect
     glyphs_.clear();
     const TextLayout::Result result = TextLayout::Layout(font, utf8, rect, style, &glyphs_);
     if (style.color.a <= 0.0f) return result;
+    const float k = FontTexture::UvScale(font, regular_, bold_);
     for (const TextLayout::Quad& q : glyphs_)
-        AddQuad(q.rect, q.u0, q.v0, q.u1, q.v1, style.color, {q.rect, 0, 1, mode});
+        AddQuad(q.rect, q.u0 * k, q.v0 * k, q.u1 * k, q.v1 * k, style.color, {q.rect, 0, 1, mode});
     return result;
 }
 
@@ -228,20 +229,14 @@ void UiPainter::End() {
     const float ww = static_cast<float>(windowWidth_), wh = static_cast<float>(windowHeight_);
     glUniform2f(uScale_, 2.0f * s / ww, -2.0f * s / wh);
     glUniform2f(uOffset_, 2.0f * o.x / ww - 1.0f, 1.0f - 2.0f * o.y / wh);
-    glUniform1i(uRegular_, 0);
-    glUniform1i(uBold_, 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, bold_.Texture());
+    glUniform1i(uFonts_, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, regular_.Texture());
+    glBindTexture(GL_TEXTURE_2D, fonts_.Get(regular_, bold_));
     glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
     stats_.drawCalls = 1;
     stats_.batches = 1;
     stats_.triangles = quads * 2;
     stats_.instances = quads;
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -16,6 +16,7 @@
 #include "platform/render/render_stats.h"
 #include "platform/render/ui/canvas_mapping.h"
 #include "platform/render/ui/font_atlas.h"
+#include "platform/render/ui/font_texture.h"
 #include "platform/render/ui/text_layout.h"
 #include "platform/render/ui/text_style.h"
 #include "platform/render/ui/ui_rect.h"
@@ -68,10 +69,11 @@ class UiPainter {
                  const QuadShape& shape);
 
     ShaderProgram program_;
-    int uScale_ = -1, uOffset_ = -1, uRegular_ = -1, uBold_ = -1;
+    int uScale_ = -1, uOffset_ = -1, uFonts_ = -1;
     unsigned vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
     int indexQuads_ = 0;  // quads the index buffer covers
     FontAtlas regular_, bold_;
+    FontTexture fonts_;
     CanvasMapping mapping_;
     Affine2 transform_;
     int windowWidth_ = 0, windowHeight_ = 0;

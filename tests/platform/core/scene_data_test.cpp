@@ -1,6 +1,9 @@
 // Scene files: fields, references, prefabs, copies, and the messages of bad data.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/probe.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_data_error.h"
@@ -153,6 +156,100 @@ TEST_F(SceneData, PrefabAssetsCopyIntoTheScene) {
     EXPECT_TRUE(ball.ActiveInHierarchy());
     EXPECT_EQ(Journal(), (std::vector<std::string>{"ball:Create", "ball:Enable"}));
     EXPECT_EQ(t.world.Find("Ball"), &ball);
+}
+
+// Reloads build from the expanded data of the last load; they must still see every edit of the
+// scene text and of every prefab file it reads.
+TEST_F(SceneData, ReloadsSeeEditedScenesAndPrefabFiles) {
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "reload-content";
+    std::filesystem::create_directories(root / "prefabs");
+    auto write = [&](const std::filesystem::path& path, const std::string& text) {
+        std::ofstream(path) << text;
+    };
+    auto box = [](int n) {
+        return R"({"name": "Box", "components": [{"type": "Holder", "number": )" + std::to_string(n) + "}]}";
+    };
+    const std::string scene = R"({"objects": [{"prefab": "Box", "name": "B"}]})";
+    t.world.SetContentRoot(root.string());
+    struct Step {
+        const char* edit;
+        std::string prefab, scene;
+        int number;
+    };
+    const Step steps[] = {
+        {"first load", box(1), scene, 1},
+        {"nothing edited", box(1), scene, 1},
+        {"prefab file edited", box(2), scene, 2},
+        {"scene text edited", box(2),
+         R"({"objects": [{"prefab": "Box", "name": "B", "components": [{"type": "Holder", "number": 3}]}]})",
+         3},
+        {"prefab edited back", box(1), scene, 1},
+    };
+    for (const Step& s : steps) {
+        write(root / "prefabs" / "Box.json", s.prefab);
+        t.world.LoadSceneJson(s.scene, "reload.json");
+        Object* b = t.world.Find("B");
+        ASSERT_NE(b, nullptr) << s.edit;
+        EXPECT_EQ(b->GetComponent<Holder>()->number, s.number) << s.edit;
+        EXPECT_EQ(t.world.ObjectCount(), 1u) << s.edit;
+    }
+    std::filesystem::remove_all(root);
+}
+
+// From the third load of a scene on, its objects are copies of what the load before built: each
+// load must still get objects of its own, its references pointing into them, and the callbacks
+// of a fresh load.
+TEST_F(SceneData, RepeatedLoadsBuildTheSameSceneAfresh) {
+    const std::string scene = R"({
+      "prefabs": {"Ball": {"name": "Ball", "components": [{"type": "Probe", "tag": "ball"}]}},
+      "objects": [
+        {"name": "Figure", "components": [
+            {"type": "Probe", "tag": "fig"},
+            {"type": "Holder", "number": 5, "target": "Figure/Arm", "probe": "Figure/Arm",
+             "list": ["Other", "Figure/Arm"], "prefab": {"prefab": "Ball"}}],
+         "children": [{"name": "Arm", "active": false,
+                       "components": [{"type": "Probe", "tag": "arm", "enabled": false, "other": "Figure"}]}]},
+        {"name": "Other", "position": [1, 2, 3]}
+      ]})";
+    Object* firstAsset = nullptr;
+    for (int load = 1; load <= 4; ++load) {
+        Journal().clear();
+        t.world.LoadSceneJson(scene, "again.json");
+        const std::vector<std::string> fresh = {"fig:Create", "fig:Enable"};
+        const std::vector<std::string> again = {"fig:Disable", "fig:Destroy", "fig:Create", "fig:Enable"};
+        EXPECT_EQ(Journal(), load == 1 ? fresh : again) << "load " << load;
+        Object* figure = t.world.Find("Figure");
+        Object* arm = t.world.Find("Figure/Arm");
+        ASSERT_TRUE(figure && arm) << "load " << load;
+        auto* h = figure->GetComponent<Holder>();
+        EXPECT_EQ(h->number, 5) << "load " << load;
+        EXPECT_EQ(h->target, arm) << "load " << load;
+        EXPECT_EQ(h->probe, arm->GetComponent<Probe>()) << "load " << load;
+        EXPECT_EQ(h->list, (std::vector<Object*>{t.world.Find("Other"), arm})) << "load " << load;
+        EXPECT_EQ(arm->GetComponent<Probe>()->other, figure) << "load " << load;
+        EXPECT_FALSE(arm->ActiveSelf()) << "load " << load;
+        EXPECT_FALSE(arm->GetComponent<Probe>()->Enabled()) << "load " << load;
+        EXPECT_EQ(t.world.Find("Other")->GetTransform().Position(), Vec3(1, 2, 3)) << "load " << load;
+        EXPECT_EQ(t.world.ObjectCount(), 3u) << "load " << load;
+        ASSERT_NE(h->prefab, nullptr);
+        EXPECT_TRUE(h->prefab->IsAsset()) << "load " << load;
+        if (load == 1) firstAsset = h->prefab;
+        EXPECT_EQ(h->prefab, firstAsset) << "a prefab asset is made once";
+    }
+}
+
+// A reference into the running scene (an object kept across loads) follows that object when it
+// is replaced between loads.
+TEST_F(SceneData, RepeatedLoadsFollowReplacedKeptObjects) {
+    const std::string scene =
+        R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": "/Kept"}]}]})";
+    for (int load = 1; load <= 4; ++load) {
+        if (Object* old = t.world.Find("Kept")) t.world.Destroy(*old);
+        Object& kept = t.world.CreateObject("Kept");
+        t.world.KeepAcrossLoads(kept);
+        t.world.LoadSceneJson(scene, "kept.json");
+        EXPECT_EQ(t.world.Find("A")->GetComponent<Holder>()->target, &kept) << "load " << load;
+    }
 }
 
 struct BadCase {

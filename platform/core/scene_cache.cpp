@@ -1,0 +1,37 @@
+#include "platform/core/scene_cache.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace ss {
+namespace {
+
+bool FileHolds(const std::string& path, const std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream now;
+    now << in.rdbuf();
+    return now.str() == text;
+}
+
+}  // namespace
+
+SceneCache::Entry* SceneCache::Find(const std::string& fileName, const std::string& text,
+                                    const std::string& contentRoot) {
+    for (const auto& e : entries_) {
+        if (e->fileName != fileName || e->contentRoot != contentRoot || e->text != text) continue;
+        for (const auto& [path, prefab] : e->prefabFiles)
+            if (!FileHolds(path, prefab)) return nullptr;
+        return e.get();
+    }
+    return nullptr;
+}
+
+void SceneCache::Store(std::unique_ptr<Entry> entry) {
+    std::erase_if(entries_, [&](const auto& e) { return e->fileName == entry->fileName; });
+    if (entries_.size() >= kMaxEntries) entries_.erase(entries_.begin());
+    entries_.push_back(std::move(entry));
+}
+
+}  // namespace ss
