@@ -119,9 +119,10 @@ void CopyTree(World& world, const Object& from, Object* parent, bool asAsset, Re
 void CopyFields(const std::vector<CopiedComponent>& comps, const RemapTable& map) {
     std::unordered_map<const ClassInfo*, std::vector<const FieldInfo*>> fieldsOf;
     auto fields = [&](const ClassInfo* info) -> const std::vector<const FieldInfo*>& {
-        auto [it, added] = fieldsOf.try_emplace(info);
-        if (added) info->ForEachField([&](const FieldInfo& f) { it->second.push_back(&f); });
-        return it->second;
+        const auto [it, added] = fieldsOf.try_emplace(info);
+        std::vector<const FieldInfo*>& list = it->second;  // a binding clang 14 cannot capture
+        if (added) info->ForEachField([&](const FieldInfo& f) { list.push_back(&f); });
+        return list;
     };
     for (const CopiedComponent& c : comps) {
         void* from = const_cast<Component*>(c.from);
