@@ -12,6 +12,7 @@
 
 #include "game/opponents/RecordAI.h"
 #include "game/opponents/RemoteAI.h"
+#include "physics_step_probe.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
@@ -26,26 +27,6 @@ namespace ss {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class OpponentBenchProbe : public Behaviour {
- public:
-    double physicsSeconds = 0;
-    long steps = 0;
-
-    void OnStart() override { StartRoutine(Watch()); }
-    void OnPhysicsStep() override { stepStart_ = Clock::now(); }
-
- private:
-    Routine Watch() {
-        for (;;) {
-            co_await NextPhysicsStep();
-            physicsSeconds += std::chrono::duration<double>(Clock::now() - stepStart_).count();
-            ++steps;
-        }
-    }
-    Clock::time_point stepStart_;
-};
-SS_REGISTER(OpponentBenchProbe, Behaviour) {}
 
 // A motion text of n samples of a figure bouncing in place.
 std::string Motion(int samples) {
@@ -72,10 +53,10 @@ void BM_OpponentDataAgainstPhysicsStep(benchmark::State& state) {
     world.LoadSceneJson(R"({"objects": [{"name": "Field", "children": [{"name": "UprightReference",
           "rotation": [0, 90, 270]}, {"name": "LastTrambolin", "position": [0, -0.5, 0]}]},
         {"prefab": "Figure", "position": [0, 3, 0]}, {"prefab": "Trampoline"},
-        {"name": "Probe", "components": [{"type": "OpponentBenchProbe"}]},
+        {"name": "Probe", "components": [{"type": "PhysicsStepProbe"}]},
         {"name": "Recorder", "components": [{"type": "RecordAI"}]},
         {"name": "Playback", "components": [{"type": "RemoteAI"}]}]})");
-    auto* probe = world.Find("Probe")->GetComponent<OpponentBenchProbe>();
+    auto* probe = world.Find("Probe")->GetComponent<bench::PhysicsStepProbe>();
     RecordAI* recorder = RecordAI::_instance;
     RemoteAI* playback = RemoteAI::_instance;
     // Nothing answers: the upload routine stops at its request, as it would with the server away.

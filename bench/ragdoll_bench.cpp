@@ -18,6 +18,7 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "physics_step_probe.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/registry.h"
 #include "platform/core/routine.h"
@@ -31,26 +32,6 @@ namespace ss {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class RagdollBenchProbe : public Behaviour {
- public:
-    double physicsSeconds = 0;
-    long steps = 0;
-
-    void OnStart() override { StartRoutine(Watch()); }
-    void OnPhysicsStep() override { stepStart_ = Clock::now(); }
-
- private:
-    Routine Watch() {
-        for (;;) {
-            co_await NextPhysicsStep();
-            physicsSeconds += std::chrono::duration<double>(Clock::now() - stepStart_).count();
-            ++steps;
-        }
-    }
-    Clock::time_point stepStart_;
-};
-SS_REGISTER(RagdollBenchProbe, Behaviour) {}
 
 std::string Fixture(const std::string& name) {
     std::ifstream in(std::string(SS_SOURCE_DIR "/tests/fixtures/ragdoll/prefabs/") + name + ".json");
@@ -87,7 +68,7 @@ std::string LevelScene() {
           {"name": "Flips", "components": [{"type": "RectTransform"}, {"type": "Text", "raycastTarget": false}]},
           {"name": "Bar", "components": [{"type": "RectTransform"}, {"type": "Image", "raycastTarget": false}]},
           {"name": "P0"}, {"name": "P1"}, {"name": "P2"}, {"name": "P3"}, {"name": "P4"}, {"name": "P5"}, {"name": "P6"}]},
-        {"name": "Probe", "components": [{"type": "RagdollBenchProbe"}]}
+        {"name": "Probe", "components": [{"type": "PhysicsStepProbe"}]}
       ]})";
 }
 
@@ -102,12 +83,12 @@ void BM_RagdollFrameAgainstPhysicsStep(benchmark::State& state) {
     world.SetContentRoot(SS_SOURCE_DIR "/content");
     world.GetSystem<EventSystem>();
     const std::string scene = LevelScene();
-    RagdollBenchProbe* probe = nullptr;
+    bench::PhysicsStepProbe* probe = nullptr;
     auto load = [&] {
         Prefs::SetInt("level", 2);
         world.LoadSceneJson(scene);
         if (LevelManager::_instance) LevelManager::_instance->Active();
-        probe = world.Find("Probe")->GetComponent<RagdollBenchProbe>();
+        probe = world.Find("Probe")->GetComponent<bench::PhysicsStepProbe>();
         world.Frame(0.02);
         probe->physicsSeconds = 0;
         probe->steps = 0;
