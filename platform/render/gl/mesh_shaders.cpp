@@ -23,8 +23,9 @@ layout(location = 11) in vec3 aEmissive;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out vec3 vEmissive;
+// Per item, so not interpolated: a software renderer would interpolate them for every pixel.
+flat out vec4 vColor;
+flat out vec3 vEmissive;
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -46,12 +47,12 @@ uniform vec3 uDirectionalColor[DIRECTIONAL_LIGHTS];
 #endif
 #if POINT_LIGHTS > 0
 uniform vec3 uPointPosition[POINT_LIGHTS];
-uniform vec4 uPointColor[POINT_LIGHTS];
+uniform vec4 uPointColor[POINT_LIGHTS];  // rgb * intensity, 1 / range^2 in a
 #endif
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in vec3 vEmissive;
+flat in vec4 vColor;
+flat in vec3 vEmissive;
 out vec4 fragColor;
 void main() {
     vec3 color = vColor.rgb;
@@ -65,11 +66,11 @@ void main() {
 #endif
 #if POINT_LIGHTS > 0
     for (int i = 0; i < POINT_LIGHTS; ++i) {
+        // Squared distances, so one inverse square root stands for a length and two divisions.
         vec3 toLight = uPointPosition[i] - vWorld;
-        float d = length(toLight);
-        float x = clamp(d / max(uPointColor[i].a, 1e-4), 0.0, 1.0);
-        float fade = (1.0 - x * x) * (1.0 - x * x);
-        light += uPointColor[i].rgb * (max(dot(n, toLight / max(d, 1e-4)), 0.0) * fade);
+        float d2 = max(dot(toLight, toLight), 1e-8);
+        float k = 1.0 - min(d2 * uPointColor[i].a, 1.0);
+        light += uPointColor[i].rgb * (max(dot(n, toLight), 0.0) * inversesqrt(d2) * k * k);
     }
 #endif
     color *= light;

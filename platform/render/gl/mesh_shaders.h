@@ -29,7 +29,7 @@ class MeshShaders {
         ShaderProgram program;
         int viewProjection = -1, cameraPosition = -1, ambient = -1;
         int directionalDirection = -1, directionalColor = -1;  // towards the light; rgb * intensity
-        int pointPosition = -1, pointColor = -1;               // world; rgb * intensity, range in a
+        int pointPosition = -1, pointColor = -1;               // world; rgb * intensity, 1 / range^2 in a
         int fogColor = -1, fogParams = -1;
     };
 

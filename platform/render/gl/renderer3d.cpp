@@ -136,7 +136,8 @@ void Renderer3D::PackLights(const RenderFrame& frame) {
             float* p = lights_.pointPosition + lights_.point * 3;
             float* k = lights_.pointColor + lights_.point * 4;
             p[0] = light.position.x, p[1] = light.position.y, p[2] = light.position.z;
-            k[0] = c.r, k[1] = c.g, k[2] = c.b, k[3] = c.a;
+            const float range = std::max(light.range, 1e-4f);
+            k[0] = c.r, k[1] = c.g, k[2] = c.b, k[3] = 1.0f / (range * range);
             ++lights_.point;
         }
     }
