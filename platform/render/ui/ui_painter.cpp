@@ -42,10 +42,8 @@ void main() {
 }
 )";
 
-// Preceded by "#define TEXT 1" for glyph quads or "#define TEXT 0" for shapes: a software
-// renderer runs every branch of a shader for every pixel, so the shapes do not pay for the font
-// sample and the glyphs not for the rounded corners.
-constexpr const char* kFragmentMain = R"(
+constexpr const char* kFragment = R"(#version 300 es
+precision highp float;
 uniform sampler2D uFonts;  // regular glyphs in red, bold in green
 in vec2 vUv;
 in vec4 vColor;
@@ -56,29 +54,31 @@ in vec2 vRadial;
 out vec4 fragColor;
 const float kTurn = 6.28318531;
 void main() {
-#if TEXT
+    float alpha;
+    // One sample for both fonts, outside the branches: a software renderer runs every branch.
     vec2 glyph = texture(uFonts, vUv).rg;
-    float alpha = vMode > 2.5 ? glyph.g : glyph.r;
-#else
-    // Signed distance to the rounded rect, negative inside; one pixel of edge softening.
-    vec2 halfSize = vShape.xy;
-    float r = min(vShape.z, min(halfSize.x, halfSize.y));
-    vec2 q = abs(vLocal) - halfSize + vec2(r);
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    float alpha = clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
-    if (vMode > 1.5) {
-        // Turns clockwise from twelve o'clock (canvas y points down), then measured from the
-        // start angle in the fill's own direction.
-        float turns = atan(vLocal.x, -vLocal.y) / kTurn - vRadial.x;
-        if (fract(turns * vRadial.y) >= vShape.w) alpha = 0.0;
+    if (vMode > 0.5 && vMode < 1.5) {
+        alpha = glyph.r;
+    } else if (vMode > 2.5) {
+        alpha = glyph.g;
+    } else {
+        // Signed distance to the rounded rect, negative inside; one pixel of edge softening.
+        vec2 halfSize = vShape.xy;
+        float r = min(vShape.z, min(halfSize.x, halfSize.y));
+        vec2 q = abs(vLocal) - halfSize + vec2(r);
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        alpha = clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
+        if (vMode > 1.5) {
+            // Turns clockwise from twelve o'clock (canvas y points down), then measured from the
+            // start angle in the fill's own direction.
+            float turns = atan(vLocal.x, -vLocal.y) / kTurn - vRadial.x;
+            if (fract(turns * vRadial.y) >= vShape.w) alpha = 0.0;
+        }
     }
-#endif
     if (alpha <= 0.0) discard;
     fragColor = vec4(vColor.rgb, vColor.a * alpha);
 }
 )";
-
-bool IsText(float mode) { return mode == kModeRegularGlyph || mode == kModeBoldGlyph; }
 
 }  // namespace
 
@@ -91,18 +91,13 @@ UiPainter::~UiPainter() {
 bool UiPainter::Init(const std::string& regularFont, const std::string& boldFont) {
     regular_.Load(regularFont);
     bold_.Load(boldFont);
-    const std::string header = "#version 300 es\nprecision highp float;\n#define TEXT ";
-    for (int text = 0; text < 2; ++text) {
-        Pass& pass = passes_[text];
-        const std::string fragment = header + (text ? "1" : "0") + kFragmentMain;
-        if (!pass.program.Build(text ? "ui text" : "ui shapes", kVertex, fragment.c_str())) {
-            Log::Warn("UiPainter: shader unavailable, the UI will not be drawn");
-            return false;
-        }
-        pass.scale = pass.program.Uniform("uScale");
-        pass.offset = pass.program.Uniform("uOffset");
-        pass.fonts = pass.program.Uniform("uFonts");
+    if (!program_.Build("ui", kVertex, kFragment)) {
+        Log::Warn("UiPainter: shader unavailable, the UI will not be drawn");
+        return false;
     }
+    uScale_ = program_.Uniform("uScale");
+    uOffset_ = program_.Uniform("uOffset");
+    uFonts_ = program_.Uniform("uFonts");
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vertexBuffer_);
@@ -136,7 +131,6 @@ void UiPainter::Begin(int windowWidth, int windowHeight, Vec2 canvasSize) {
     mapping_ = CanvasMapping(canvasSize, {static_cast<float>(windowWidth), static_cast<float>(windowHeight)});
     transform_ = Affine2::Identity();
     vertices_.clear();
-    runs_.clear();
 }
 
 void UiPainter::AddQuad(const UiRect& area, float u0, float v0, float u1, float v1, Color color,
@@ -145,10 +139,6 @@ void UiPainter::AddQuad(const UiRect& area, float u0, float v0, float u1, float 
     const float hw = shape.rect.width * 0.5f, hh = shape.rect.height * 0.5f;
     const float xs[2] = {area.x, area.Right()}, ys[2] = {area.y, area.Bottom()};
     const float us[2] = {u0, u1}, vs[2] = {v0, v1};
-    const bool text = IsText(shape.mode);
-    if (runs_.empty() || runs_.back().text != text)
-        runs_.push_back({static_cast<int>(vertices_.size() / 4), 0, text});
-    ++runs_.back().quads;
     // Corners in the order top-left, top-right, bottom-left, bottom-right. The shape's own
     // offsets stay untransformed, so corners and fills turn and scale with the quad.
     for (int j = 0; j < 2; ++j) {
@@ -232,31 +222,19 @@ void UiPainter::End() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.Use();
     // Canvas units to clip space through the letterbox; window y runs down, clip y up.
     const float s = mapping_.Scale();
     const Vec2 o = mapping_.Offset();
     const float ww = static_cast<float>(windowWidth_), wh = static_cast<float>(windowHeight_);
-    for (Pass& pass : passes_) {
-        pass.program.Use();
-        glUniform2f(pass.scale, 2.0f * s / ww, -2.0f * s / wh);
-        glUniform2f(pass.offset, 2.0f * o.x / ww - 1.0f, 1.0f - 2.0f * o.y / wh);
-        glUniform1i(pass.fonts, 0);
-    }
+    glUniform2f(uScale_, 2.0f * s / ww, -2.0f * s / wh);
+    glUniform2f(uOffset_, 2.0f * o.x / ww - 1.0f, 1.0f - 2.0f * o.y / wh);
+    glUniform1i(uFonts_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fonts_.Get(regular_, bold_));
-    // One call per run of shapes or of glyphs, in the order painted, so later quads still cover
-    // earlier ones.
-    const Pass* current = &passes_[1];
-    for (const Run& run : runs_) {
-        const Pass* pass = &passes_[run.text ? 1 : 0];
-        if (pass != current) pass->program.Use();
-        current = pass;
-        glDrawElements(
-            GL_TRIANGLES, run.quads * 6, GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<size_t>(run.firstQuad) * 6 * sizeof(uint32_t)));
-    }
-    stats_.drawCalls = static_cast<int>(runs_.size());
-    stats_.batches = static_cast<int>(runs_.size());
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
+    stats_.drawCalls = 1;
+    stats_.batches = 1;
     stats_.triangles = quads * 2;
     stats_.instances = quads;
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -1,9 +1,9 @@
 #pragma once
 // Immediate 2D drawing on the UI canvas, on top of the 3D scene. Between Begin and End the
 // caller paints quads and texts in canvas units (origin top-left, y down); End draws them in
-// the order given, one draw call for each run of shapes or of glyphs (both fonts are bound at
-// once). The canvas is letterboxed into the window (see CanvasMapping) and nothing is drawn on
-// the bars: what lies off the canvas is off the phone's screen too.
+// the order given, in one draw call (both fonts are bound at once). The canvas is letterboxed
+// into the window (see CanvasMapping) and nothing is drawn on the bars: what lies off the
+// canvas is off the phone's screen too.
 //
 // Lifetime: Init, End and destruction with the GL context current; Begin and the Draw calls
 // only record (no GL), so their cost can be measured apart. Main thread only.
@@ -68,17 +68,8 @@ class UiPainter {
     void AddQuad(const UiRect& area, float u0, float v0, float u1, float v1, Color color,
                  const QuadShape& shape);
 
-    // Shapes and glyphs have programs of their own; quads are drawn in runs of one kind.
-    struct Pass {
-        ShaderProgram program;
-        int scale = -1, offset = -1, fonts = -1;
-    };
-    struct Run {
-        int firstQuad = 0, quads = 0;
-        bool text = false;
-    };
-
-    Pass passes_[2];  // shapes, text
+    ShaderProgram program_;
+    int uScale_ = -1, uOffset_ = -1, uFonts_ = -1;
     unsigned vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
     int indexQuads_ = 0;  // quads the index buffer covers
     FontAtlas regular_, bold_;
@@ -87,7 +78,6 @@ class UiPainter {
     Affine2 transform_;
     int windowWidth_ = 0, windowHeight_ = 0;
     std::vector<Vertex> vertices_;
-    std::vector<Run> runs_;
     std::vector<TextLayout::Quad> glyphs_;
     RenderStats stats_;
     bool ready_ = false;

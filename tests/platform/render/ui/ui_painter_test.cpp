@@ -173,7 +173,7 @@ TEST_F(RenderUiPainter, BoldTextInksMoreThanRegular) {
     EXPECT_GT(ink[1], ink[0] * 1.15f);
 }
 
-TEST_F(RenderUiPainter, DrawsInPaintersOrderOneCallPerRunOfShapesOrGlyphs) {
+TEST_F(RenderUiPainter, DrawsInPaintersOrderInOneDrawCall) {
     const UiRect rect{200, 200, 400, 400};
     painter().DrawRect(rect, Color{1, 0, 0});
     TextStyle regular, bold;
@@ -182,12 +182,10 @@ TEST_F(RenderUiPainter, DrawsInPaintersOrderOneCallPerRunOfShapesOrGlyphs) {
     painter().DrawRect(rect, Color{0, 0, 1});  // covers the red one
     painter().DrawText("34", {0, 100, 300, 100}, bold);
     painter().DrawRect({0, 1000, 100, 100}, Color{1, 1, 1});
-    painter().DrawRect({100, 1000, 100, 100}, Color{1, 1, 1});
     const Screenshot shot = Finish();
-    // Neighbouring quads of a kind share a call, both fonts included; later quads still cover
-    // earlier ones.
-    EXPECT_EQ(painter().Stats().drawCalls, 5);  // background and red, "12", blue, "34", two whites
-    EXPECT_EQ(painter().Stats().instances, 9);  // background, 4 rects, 4 digits
+    // Shapes and both fonts go in one call; later quads still cover earlier ones.
+    EXPECT_EQ(painter().Stats().drawCalls, 1);
+    EXPECT_EQ(painter().Stats().instances, 8);  // background, 3 rects, 4 digits
     EXPECT_TRUE(ColorNear(At(shot, rect, {0.5f, 0.5f}), Color{0, 0, 1}, 0.01f));
 }
 
