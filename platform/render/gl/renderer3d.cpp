@@ -144,9 +144,9 @@ void Renderer3D::PackLights(const RenderFrame& frame) {
 }
 
 const MeshShaders::Variant* Renderer3D::UseShader(const RenderFrame& frame, const Mat4& viewProjection,
-                                                  bool lit) {
+                                                  bool lit, bool flatFaces) {
     const MeshShaders::Key key{lit, lit ? lights_.directional : 0, lit ? lights_.point : 0,
-                               frame.settings.fogMode};
+                               frame.settings.fogMode, lit && flatFaces};
     const MeshShaders::Variant* v = shaders_.Get(key);
     if (v == nullptr) return nullptr;
     v->program.Use();
@@ -186,14 +186,15 @@ void Renderer3D::DrawBatches(const RenderFrame& frame, const Mat4& viewProjectio
     // front face turns clockwise.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    int lit = -1;
+    int shading = -1;  // lit, then flat faces, as bits
     const MeshShaders::Variant* shader = nullptr;
     for (auto it = begin; it != end; ++it) {
         const DrawList::Batch& batch = *it;
         if (batch.mesh->Empty()) continue;  // a mesh whose upload failed (already logged)
-        if (lit != static_cast<int>(batch.lit)) {
-            lit = static_cast<int>(batch.lit);
-            shader = UseShader(frame, viewProjection, batch.lit);
+        const bool flatFaces = batch.lit && batch.mesh->FlatFaces();
+        if (shading != (static_cast<int>(batch.lit) | static_cast<int>(flatFaces) << 1)) {
+            shading = static_cast<int>(batch.lit) | static_cast<int>(flatFaces) << 1;
+            shader = UseShader(frame, viewProjection, batch.lit, flatFaces);
         }
         if (shader == nullptr) continue;  // its variant does not build (already logged)
         if (batch.doubleSided)
