@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/component_cast.h"
 #include "platform/core/transform.h"
 #include "platform/core/weak_ref.h"
 
@@ -107,7 +108,7 @@ template <class T>
 T* Object::GetComponent() const {
     for (auto& c : components_)
         if (!c->IsDestroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast::To<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -116,7 +117,7 @@ std::vector<T*> Object::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->IsDestroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast::To<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -137,7 +138,7 @@ std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
     for (Object* o : all)
         for (auto& c : o->components_)
             if (!c->IsDestroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentCast::To<T>(c.get())) out.push_back(t);
     return out;
 }
 

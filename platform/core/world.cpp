@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/component_cast.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_cache.h"
 #include "platform/core/scene_data_error.h"
@@ -265,7 +266,7 @@ void World::Awaken(const std::vector<Object*>& roots, const std::vector<std::str
     for (const auto& entry : ranked) order.push_back(entry.second);
 
     for (Component* c : order)
-        if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
+        if (auto* b = ComponentCast::To<Behaviour>(c)) behaviours_.push_back(b);
     for (Component* c : order)
         if (c->object_->activeInHierarchy_ && !c->destroyRequested_) CreateAndEnable(*c);
 }
@@ -277,7 +278,7 @@ void World::CreateAndEnable(Component& c) {
     }
     if (c.enabled_ && !c.live_ && c.object_->activeInHierarchy_ && !c.destroyRequested_) {
         c.live_ = true;
-        if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->started_) pendingStart_.push_back(b);
+        if (auto* b = ComponentCast::To<Behaviour>(&c); b && !b->started_) pendingStart_.push_back(b);
         c.OnEnable();
     }
 }
@@ -292,7 +293,7 @@ void World::ComponentAdded(Component& c) {
     Object& o = *c.object_;
     if (!o.inScene_) return;  // scene building or asset: Awaken takes care of it
     CallbackScope scope(*this);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (auto* b = ComponentCast::To<Behaviour>(&c)) behaviours_.push_back(b);
     if (o.activeInHierarchy_) CreateAndEnable(c);
 }
 
@@ -343,7 +344,7 @@ void World::Deactivate(Object& o) {
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         DisableComponent(c);
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.StopOwnedBy(*b);
+        if (auto* b = ComponentCast::To<Behaviour>(&c)) routines_.StopOwnedBy(*b);
     }
     std::vector<Object*> children = o.children_;
     for (Object* child : children)
@@ -485,7 +486,7 @@ void World::DestroyComponentNow(Component& c) {
         c.created_ = false;
         c.OnDestroy();
     }
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = ComponentCast::To<Behaviour>(&c)) {
         routines_.StopOwnedBy(*b);
         invokes_.Cancel(*b, nullptr);
         std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
@@ -514,7 +515,7 @@ void World::DestroyNow(Object& root) {
         }
     for (Object* o : all) {
         for (auto& c : o->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = ComponentCast::To<Behaviour>(c.get())) {
                 routines_.StopOwnedBy(*b);
                 invokes_.Cancel(*b, nullptr);
             }
