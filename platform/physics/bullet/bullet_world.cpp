@@ -17,8 +17,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 }  // namespace
 
 BulletWorld::Parts::Parts(btOverlapFilterCallback& filter)
-    : config(PoolSizes()),
-      dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    : config(PoolSizes()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);   // static colliders are updated when moved
     world.setGravity(btVector3(0, 0, 0));  // each body gets its own, see Stepper::ApplyBodyFields
