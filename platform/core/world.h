@@ -190,8 +190,7 @@ T* World::FindComponent(bool includeInactive) const {
 template <class T>
 std::vector<T*> World::FindComponents(bool includeInactive) const {
     std::vector<T*> out;
-    for (Object* r : roots_)
-        for (T* t : r->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    for (Object* r : roots_) r->AppendComponentsInChildren(out, includeInactive);
     return out;
 }
 
