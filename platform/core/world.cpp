@@ -31,7 +31,7 @@ World::World()
 }
 
 World::~World() {
-    for (EngineSystem* s : Systems()) s->SceneUnloading();
+    ForEachSystem([&](EngineSystem* s) { s->SceneUnloading(); });
     std::vector<Object*> roots = roots_;
     for (Object* r : roots) DestroyNow(*r);
     objects_.clear();
@@ -366,12 +366,6 @@ void World::RunPendingStarts() {
 
 // ---------------------------------------------------------------- the frame
 
-std::vector<EngineSystem*> World::Systems() const {
-    std::vector<EngineSystem*> out;
-    for (auto& [type, s] : systems_) out.push_back(s.get());
-    return out;
-}
-
 template <class F>
 void World::WalkBehaviours(F&& f) {
     const size_t n = behaviours_.size();
@@ -387,9 +381,9 @@ void World::PhysicsStep() {
     t.inPhysicsStep = true;
     t.fixedTime += t.fixedDeltaTime;
     WalkBehaviours([](Behaviour& b) { b.OnPhysicsStep(); });
-    for (EngineSystem* s : Systems()) s->PhysicsStep(t.fixedDeltaTime);
+    ForEachSystem([&](EngineSystem* s) { s->PhysicsStep(t.fixedDeltaTime); });
     ++t.stepCount;
-    for (EngineSystem* s : Systems()) s->AfterPhysicsStep();
+    ForEachSystem([&](EngineSystem* s) { s->AfterPhysicsStep(); });
     routines_.ResumePhysicsWaits();
     t.inPhysicsStep = false;
 }
@@ -397,7 +391,7 @@ void World::PhysicsStep() {
 void World::Frame(double realDeltaSeconds) {
     Time::State& t = Time::S();
     inFrame_ = true;
-    for (EngineSystem* s : Systems()) s->FrameBegin();
+    ForEachSystem([&](EngineSystem* s) { s->FrameBegin(); });
 
     // 1. time
     double real = std::max(0.0, realDeltaSeconds);
@@ -422,14 +416,14 @@ void World::Frame(double realDeltaSeconds) {
 
     // 3. input
     Input::BeginFrame();
-    for (EngineSystem* s : Systems()) s->Input();
+    ForEachSystem([&](EngineSystem* s) { s->Input(); });
 
     // 4. frame
     RunPendingStarts();
     WalkBehaviours([](Behaviour& b) { b.OnFrame(); });
 
     // 5. routines and delayed calls
-    for (EngineSystem* s : Systems()) s->BeforeRoutines();
+    ForEachSystem([&](EngineSystem* s) { s->BeforeRoutines(); });
     routines_.ResumeFrameWaits();
     invokes_.RunDue(t.gameTime);
 
@@ -438,7 +432,7 @@ void World::Frame(double realDeltaSeconds) {
 
     // 7. draw
     float alpha = fixed > 0 ? static_cast<float>(std::clamp(accumulator_ / fixed, 0.0, 1.0)) : 0.0f;
-    for (EngineSystem* s : Systems()) s->Draw(alpha);
+    ForEachSystem([&](EngineSystem* s) { s->Draw(alpha); });
 
     // 8. structural changes
     FlushDestroys();
@@ -557,7 +551,7 @@ void World::ApplySceneLoad(int index) {
 void World::UnloadScene() {
     // A scene starts on a physics step boundary, so its steps fall at the same frames every time.
     accumulator_ = 0;
-    for (EngineSystem* s : Systems()) s->SceneUnloading();
+    ForEachSystem([&](EngineSystem* s) { s->SceneUnloading(); });
     std::vector<Object*> roots = roots_;
     for (Object* r : roots)
         if (!r->keptAcrossLoads_) DestroyNow(*r);
@@ -574,7 +568,7 @@ void World::LoadSceneFile(const std::string& path, int index) {
     sceneIndex_ = index;
     ++sceneLoads_;
     Awaken(scene.roots, scene.executionOrder);
-    for (EngineSystem* s : Systems()) s->SceneLoaded();
+    ForEachSystem([&](EngineSystem* s) { s->SceneLoaded(); });
 }
 
 void World::LoadSceneJson(const std::string& jsonText, const std::string& fileName) {
@@ -582,7 +576,7 @@ void World::LoadSceneJson(const std::string& jsonText, const std::string& fileNa
     LoadedScene scene = SceneLoader::Load(*this, jsonText, fileName, sceneCache_.get());
     ++sceneLoads_;
     Awaken(scene.roots, scene.executionOrder);
-    for (EngineSystem* s : Systems()) s->SceneLoaded();
+    ForEachSystem([&](EngineSystem* s) { s->SceneLoaded(); });
 }
 
 void World::DiscardUnawakened() {

@@ -128,7 +128,12 @@ class World {
     void DestroyComponentNow(Component& c);
     void ApplySceneLoad(int index);
     void UnloadScene();
-    std::vector<EngineSystem*> Systems() const;
+    // Each system in turn, as listed when the walk starts (one added meanwhile waits for the next).
+    template <class F>
+    void ForEachSystem(F&& f) {
+        const size_t n = systems_.size();
+        for (size_t i = 0; i < n; ++i) f(systems_[i].second.get());
+    }
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<std::unique_ptr<Object>> assets_;
@@ -175,6 +180,9 @@ T& World::GetSystem() {
 
 template <class T>
 T* World::FindSystem() const {
+    // The same type's info is one object in practice; comparing names costs a strcmp a miss.
+    for (auto& [type, sys] : systems_)
+        if (type.name() == typeid(T).name()) return static_cast<T*>(sys.get());
     for (auto& [type, sys] : systems_)
         if (type == std::type_index(typeid(T))) return static_cast<T*>(sys.get());
     return nullptr;
