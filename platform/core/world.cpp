@@ -367,11 +367,11 @@ void World::RunPendingStarts() {
 // ---------------------------------------------------------------- the frame
 
 template <class F>
-void World::WalkBehaviours(F&& f) {
+void World::WalkBehaviours(uint8_t hook, F&& f) {
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_) f(*b);
+        if (b && b->live_ && b->started_ && !(b->idleHooks_ & hook)) f(*b);
     }
 }
 
@@ -380,7 +380,7 @@ void World::PhysicsStep() {
     RunPendingStarts();
     t.inPhysicsStep = true;
     t.fixedTime += t.fixedDeltaTime;
-    WalkBehaviours([](Behaviour& b) { b.OnPhysicsStep(); });
+    WalkBehaviours(Behaviour::kIdleStep, [](Behaviour& b) { b.OnPhysicsStep(); });
     ForEachSystem([&](EngineSystem* s) { s->PhysicsStep(t.fixedDeltaTime); });
     ++t.stepCount;
     ForEachSystem([&](EngineSystem* s) { s->AfterPhysicsStep(); });
@@ -420,7 +420,7 @@ void World::Frame(double realDeltaSeconds) {
 
     // 4. frame
     RunPendingStarts();
-    WalkBehaviours([](Behaviour& b) { b.OnFrame(); });
+    WalkBehaviours(Behaviour::kIdleFrame, [](Behaviour& b) { b.OnFrame(); });
 
     // 5. routines and delayed calls
     ForEachSystem([&](EngineSystem* s) { s->BeforeRoutines(); });
@@ -428,7 +428,7 @@ void World::Frame(double realDeltaSeconds) {
     invokes_.RunDue(t.gameTime);
 
     // 6. after frame
-    WalkBehaviours([](Behaviour& b) { b.OnAfterFrame(); });
+    WalkBehaviours(Behaviour::kIdleAfterFrame, [](Behaviour& b) { b.OnAfterFrame(); });
 
     // 7. draw
     float alpha = fixed > 0 ? static_cast<float>(std::clamp(accumulator_ / fixed, 0.0, 1.0)) : 0.0f;

@@ -122,7 +122,7 @@ class World {
     void RunPendingStarts();
     void PhysicsStep();
     template <class F>
-    void WalkBehaviours(F&& f);
+    void WalkBehaviours(uint8_t hook, F&& f);
     void FlushDestroys();
     void DestroyNow(Object& o);
     void DestroyComponentNow(Component& c);
