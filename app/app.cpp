@@ -33,6 +33,18 @@
 namespace ss {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 bool ReadFile(const std::string& path, std::string& out) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return false;  // opens, then fails on the first read
@@ -121,9 +133,9 @@ int RunApp(int argc, char** argv) {
 
     std::string dataDir = opts.dataDir.empty() ? Prefs::DefaultDataDir() : opts.dataDir;
     Prefs::EnsureDir(dataDir);
-    PrefStore store;
-    store.Open(dataDir + "/" + Prefs::kFileName);  // falls back to memory, with a log line
-    Prefs::Use(&store);
+    auto store = std::make_unique<PrefStore>();
+    store->Open(dataDir + "/" + Prefs::kFileName);  // falls back to memory, with a log line
+    Prefs::Use(store.get());
     SdkServices::SetDataDir(dataDir);
     Random::Seed(opts.seed);
 
@@ -172,6 +184,14 @@ int RunApp(int argc, char** argv) {
         status = 1;
     }
     Prefs::Use(nullptr);
+    store.reset();  // the last held-back writes go to the file here
+    // Every save is made by now. What is left of a windowed run, the GL driver's and the
+    // libraries' own teardown, frees only what the process exit frees anyway, and takes longer
+    // than the exit. Sanitizer builds tear everything down, so their leak check sees it all.
+    if (window && !kSanitized) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }
 
