@@ -23,6 +23,7 @@ class SceneCache {
         std::vector<std::string> labels;    // what errors call each of them before it has a path
         std::vector<std::string> executionOrder;
         std::vector<std::pair<std::string, std::string>> prefabFiles;  // path and text, as read
+        bool loaded = false;  // built by a load; false while only expanded ahead of its load
         // From the second load on: a copy of the built objects (world assets, never awake) that
         // later loads copy instead of building from the data again. Empty while the scene's
         // references reach objects of the running scene, which a copy would not follow.
