@@ -30,6 +30,7 @@
 #include "platform/net/http_client.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_system.h"
+#include "platform/render/ui/font_atlas.h"
 #include "platform/sdk/sdk_services.h"
 #include "platform/ui/event_system.h"
 
@@ -133,10 +134,13 @@ int RunApp(int argc, char** argv) {
     auto worldOwner = std::make_unique<World>();
     World& world = *worldOwner;
     world.SetContentRoot(contentDir);
-    // A window takes a while to open: the first scene is read and expanded meanwhile.
+    // A window takes a while to open: the first scene is read and expanded, and the fonts are
+    // baked, meanwhile.
     std::future<std::unique_ptr<SceneCache::Entry>> firstScene;
     if (!opts.headless) {
         firstScene = std::async(std::launch::async, ExpandAhead, std::ref(world), world.ScenePath(0));
+        FontAtlas::LoadAhead(FontAtlas::kRegularPath);
+        FontAtlas::LoadAhead(FontAtlas::kBoldPath);
         WindowOptions windowOptions;
         windowOptions.width = opts.windowWidth;
         windowOptions.height = opts.windowHeight;
