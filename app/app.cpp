@@ -209,13 +209,15 @@ int RunApp(int argc, char** argv) {
         status = 1;
     }
     if (firstScene.valid()) firstScene.wait();
+    const bool quickExit = window && !kSanitized;
+    if (quickExit) world.Scenes().AbandonForExit();
     worldOwner.reset();  // the game's own saves on quitting
     Prefs::Use(nullptr);
     store.reset();  // the last held-back writes go to the file here
     // Every save is made by now. What is left of a windowed run, the GL driver's and the
-    // libraries' own teardown, frees only what the process exit frees anyway, and takes longer
-    // than the exit. Sanitizer builds tear everything down, so their leak check sees it all.
-    if (window && !kSanitized) {
+    // libraries' own teardown and the parsed scenes' memory, is freed by the process exit anyway,
+    // and sooner. Sanitizer builds tear everything down, so their leak check sees it all.
+    if (quickExit) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

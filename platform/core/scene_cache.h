@@ -33,6 +33,9 @@ class SceneCache {
     // The entry for this text, or null when there is none or a prefab file it read has changed.
     Entry* Find(const std::string& fileName, const std::string& text, const std::string& contentRoot);
     void Store(std::unique_ptr<Entry> entry);
+    // Drops every entry without freeing it, for a process about to exit: freeing the parsed
+    // scenes takes longer than the exit does.
+    void AbandonForExit();
 
  private:
     static constexpr size_t kMaxEntries = 8;  // a game has few scene files; tests load many texts
