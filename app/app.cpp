@@ -141,6 +141,7 @@ int RunApp(int argc, char** argv) {
         firstScene = std::async(std::launch::async, ExpandAhead, std::ref(world), world.ScenePath(0));
         FontAtlas::LoadAhead(FontAtlas::kRegularPath);
         FontAtlas::LoadAhead(FontAtlas::kBoldPath);
+        HttpClient::LoadAhead();
         WindowOptions windowOptions;
         windowOptions.width = opts.windowWidth;
         windowOptions.height = opts.windowHeight;
