@@ -142,6 +142,7 @@ int RunApp(int argc, char** argv) {
         FontAtlas::LoadAhead(FontAtlas::kRegularPath);
         FontAtlas::LoadAhead(FontAtlas::kBoldPath);
         HttpClient::LoadAhead();
+        if (!opts.mute) AudioSystem::LoadAhead();
         WindowOptions windowOptions;
         windowOptions.width = opts.windowWidth;
         windowOptions.height = opts.windowHeight;
