@@ -88,6 +88,8 @@ class World {
     void LoadSceneJson(const std::string& jsonText, const std::string& fileName = "inline");
     int SceneIndex() const { return sceneIndex_; }
     int SceneLoads() const { return sceneLoads_; }
+    // The expanded scene data loads build from; a scene expanded ahead of its load goes here.
+    SceneCache& Scenes() { return *sceneCache_; }
 
     // ---- systems ----
     template <class T>
