@@ -24,12 +24,24 @@ constexpr std::array<int8_t, 256> kCodes = Codes();
 std::optional<std::string> PackMotionText(std::string_view text) {
     std::string packed(1 + (text.size() + 1) / 2, '\0');
     packed[0] = static_cast<char>(text.size() % 2);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const int code = kCodes[static_cast<unsigned char>(text[i])];
-        if (code < 0) return std::nullopt;
-        char& byte = packed[1 + i / 2];
-        byte = static_cast<char>(byte | (i % 2 ? code : code << 4));
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    char* out = packed.data() + 1;
+    // Two symbols a byte; an unknown symbol's code is negative, which the OR of all codes shows
+    // once at the end rather than a test per symbol.
+    int bad = 0;
+    const size_t pairs = text.size() / 2;
+    for (size_t i = 0; i < pairs; ++i) {
+        const int hi = kCodes[in[2 * i]];
+        const int lo = kCodes[in[2 * i + 1]];
+        bad |= hi | lo;
+        out[i] = static_cast<char>((hi << 4) | (lo & 0x0F));
     }
+    if (text.size() % 2) {
+        const int hi = kCodes[in[text.size() - 1]];
+        bad |= hi;
+        out[pairs] = static_cast<char>(hi << 4);
+    }
+    if (bad < 0) return std::nullopt;
     return packed;
 }
 

@@ -13,9 +13,12 @@
 namespace ss::server {
 
 namespace {
+// Recordings are never deleted, so a plain rowid key grows in upload order as AUTOINCREMENT's
+// does, without the sequence table's page that AUTOINCREMENT writes in every commit. Files made
+// before keep their AUTOINCREMENT table, which reads the same.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS recordings (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    id INTEGER PRIMARY KEY,
     kind INTEGER NOT NULL,
     pos_rot TEXT NOT NULL,
     level TEXT NOT NULL,
@@ -136,24 +139,29 @@ void SqliteRecordingStore::Checkpoints() {
 }
 
 bool SqliteRecordingStore::Add(const Recording& r, RecordingKind kind, std::string& error) {
-    Pending mine{&r, kind, PackMotionText(r.posRot)};
+    auto mine = std::make_shared<Pending>();
+    mine->recording = &r;
+    mine->kind = kind;
+    mine->packed = PackMotionText(r.posRot);
     std::unique_lock queue(queueMutex_);
     if (closing_) {
         error = "the store is closing";
         return false;
     }
-    queue_.push_back(&mine);
-    queueWake_.notify_one();
-    mine.doneSignal.wait(queue, [&] { return mine.done; });
-    if (!mine.stored) error = "the upload was not stored";
-    return mine.stored;
+    // The writer is asleep only on an empty queue: the first upload wakes it, the others join.
+    const bool wake = queue_.empty();
+    queue_.push_back(mine);
+    if (wake) queueWake_.notify_one();
+    mine->doneSignal.wait(queue, [&] { return mine->done; });
+    if (!mine->stored) error = "the upload was not stored";
+    return mine->stored;
 }
 
 // Group commit: the writer takes every upload waiting into one transaction, and each is
 // answered once that is committed. One write to the log serves many, and the writer never
 // waits to be woken while uploads queue up.
 void SqliteRecordingStore::Writes() {
-    std::vector<Pending*> batch;
+    std::vector<PendingPtr> batch;
     std::unique_lock queue(queueMutex_);
     for (;;) {
         queueWake_.wait(queue, [this] { return closing_ || !queue_.empty(); });
@@ -163,23 +171,27 @@ void SqliteRecordingStore::Writes() {
         std::string error;
         const bool stored = StoreBatch(batch, error);
         queue.lock();
-        for (Pending* p : batch) {
+        for (const PendingPtr& p : batch) {
             p->stored = stored;
             p->done = true;
-            p->doneSignal.notify_one();
         }
+        // Woken with the queue let go of, the uploads answer at once rather than wait for it,
+        // and the next ones queue up meanwhile.
+        queue.unlock();
+        for (const PendingPtr& p : batch) p->doneSignal.notify_one();
         batch.clear();
+        queue.lock();
     }
 }
 
-bool SqliteRecordingStore::StoreBatch(const std::vector<Pending*>& batch, std::string& error) {
+bool SqliteRecordingStore::StoreBatch(const std::vector<PendingPtr>& batch, std::string& error) {
     auto lock = db_.Lock();
     if (!Run(*begin_)) {
         error = begin_->Error();
         return false;
     }
     bool ok = true;
-    for (const Pending* p : batch) {
+    for (const PendingPtr& p : batch) {
         const Recording& r = *p->recording;
         SqliteStatement& s = *insert_;
         // In place: the texts are tens of kilobytes, and their uploads wait for this anyway.
