@@ -62,11 +62,11 @@ bool Run(SqliteStatement& s) {
 
 SqliteRecordingStore::~SqliteRecordingStore() {
     {
-        // After storing what was handed in.
-        std::unique_lock lock(queueMutex_);
+        std::lock_guard lock(queueMutex_);
         closing_ = true;
-        idle_.wait(lock, [this] { return !writing_ && queue_.empty(); });
     }
+    queueWake_.notify_all();
+    if (writer_.joinable()) writer_.join();  // after storing what was handed in
     {
         std::lock_guard lock(stopMutex_);
         stopping_ = true;
@@ -120,6 +120,7 @@ bool SqliteRecordingStore::OpenFile(const std::string& path, std::string& error)
         return false;
     if (!checkpointer_.Open(path, error)) return false;
     checkpointThread_ = QuietThread([this] { Checkpoints(); });
+    writer_ = QuietThread([this] { Writes(); });
     return true;
 }
 
@@ -137,10 +138,6 @@ void SqliteRecordingStore::Checkpoints() {
     checkpointer_.Exec("PRAGMA wal_checkpoint(PASSIVE)");
 }
 
-// Group commit: an upload that finds no transaction under way stores every upload waiting, its
-// own among them, in one transaction on its own thread, and answers the others once that is
-// committed; those that queued meanwhile are stored next by the first of them. One write to the
-// log serves many, and an upload that finds the database free hands nothing to another thread.
 bool SqliteRecordingStore::Add(const Recording& r, RecordingKind kind, std::string& error) {
     auto mine = std::make_shared<Pending>();
     mine->recording = &r;
@@ -151,35 +148,40 @@ bool SqliteRecordingStore::Add(const Recording& r, RecordingKind kind, std::stri
         error = "the store is closing";
         return false;
     }
+    // The writer is asleep only on an empty queue: the first upload wakes it, the others join.
+    const bool wake = queue_.empty();
     queue_.push_back(mine);
-    while (!mine->done) {
-        if (writing_) {
-            mine->signal.wait(queue);
-            continue;
-        }
-        writing_ = true;
-        std::vector<PendingPtr> batch;
+    if (wake) queueWake_.notify_one();
+    mine->doneSignal.wait(queue, [&] { return mine->done; });
+    if (!mine->stored) error = "the upload was not stored";
+    return mine->stored;
+}
+
+// Group commit: the writer takes every upload waiting into one transaction, and each is
+// answered once that is committed. One write to the log serves many, and the writer never
+// waits to be woken while uploads queue up.
+void SqliteRecordingStore::Writes() {
+    std::vector<PendingPtr> batch;
+    std::unique_lock queue(queueMutex_);
+    for (;;) {
+        queueWake_.wait(queue, [this] { return closing_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // closing, and nothing left to store
         batch.swap(queue_);
         queue.unlock();
-        std::string storeError;
-        const bool stored = StoreBatch(batch, storeError);
+        std::string error;
+        const bool stored = StoreBatch(batch, error);
         queue.lock();
         for (const PendingPtr& p : batch) {
             p->stored = stored;
             p->done = true;
         }
-        writing_ = false;
-        const PendingPtr next = queue_.empty() ? nullptr : queue_.front();
-        if (closing_) idle_.notify_all();
-        // Signalled with the queue let go of, the others answer at once rather than wait for it.
+        // Woken with the queue let go of, the uploads answer at once rather than wait for it,
+        // and the next ones queue up meanwhile.
         queue.unlock();
-        if (next) next->signal.notify_one();
-        for (const PendingPtr& p : batch)
-            if (p != mine) p->signal.notify_one();
+        for (const PendingPtr& p : batch) p->doneSignal.notify_one();
+        batch.clear();
         queue.lock();
     }
-    if (!mine->stored) error = "the upload was not stored";
-    return mine->stored;
 }
 
 bool SqliteRecordingStore::StoreBatch(const std::vector<PendingPtr>& batch, std::string& error) {

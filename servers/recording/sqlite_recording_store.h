@@ -1,8 +1,7 @@
 #pragma once
 // Recordings in one SQLite file (WAL) in the server's data directory, motion texts packed to
 // half their size (see packed_motion.h). Uploads arriving together are stored in one transaction
-// by the first of them to find no transaction under way, on its own thread (each upload is
-// answered only once its transaction is committed), and the
+// by a writer thread (an upload is answered only once its transaction is committed), and the
 // write-ahead log is folded back into the database by a thread of its own, so the flush to disk
 // that this takes never holds up an upload. Several processes may share the file; the change
 // check of the served file (Version) costs no query: see there.
@@ -47,25 +46,26 @@ class SqliteRecordingStore : public RecordingStore {
         std::optional<std::string> packed;  // the motion text packed, when it can be
         bool done = false;
         bool stored = false;
-        std::condition_variable signal;  // stored, or this one is to store the queue next
+        std::condition_variable doneSignal;
     };
-    // Shared by the upload that waits and the one storing it, which signals it after letting go
-    // of the queue: the upload may have seen its answer and gone by then.
+    // Shared by the upload that waits and the writer, which signals it after letting go of the
+    // queue: the upload may have seen its answer and gone by then.
     using PendingPtr = std::shared_ptr<Pending>;
     // Stores a batch in one transaction, under the database's lock: all of it or none.
     bool StoreBatch(const std::vector<PendingPtr>& batch, std::string& error);
+    void Writes();
     void Checkpoints();
 
     SqliteDb db_;
     std::unique_ptr<SqliteStatement> insert_, begin_, commit_, rollback_;  // used under the lock
     std::string logPath_;
-    std::atomic<int64_t> commits_{0};  // by this store
+    std::atomic<int64_t> commits_{0};  // by this store's writer
 
-    std::mutex queueMutex_;         // guards queue_, writing_, closing_ and each Pending's done and stored
-    std::condition_variable idle_;  // no transaction under way, while closing
+    std::mutex queueMutex_;  // guards queue_, closing_ and each Pending's done and stored
+    std::condition_variable queueWake_;
     std::vector<PendingPtr> queue_;
-    bool writing_ = false;  // an upload is storing a batch
     bool closing_ = false;
+    std::thread writer_;
 
     SqliteDb checkpointer_;
     std::thread checkpointThread_;
