@@ -31,6 +31,18 @@ CREATE TABLE IF NOT EXISTS recordings (
 CREATE INDEX IF NOT EXISTS recordings_by_kind ON recordings (kind, id);
 )";
 constexpr auto kCheckpointEvery = std::chrono::seconds(1);
+// How long the writer looks out for the next upload before it sleeps: about the time an upload
+// takes to arrive and be checked, under a stream of them.
+constexpr auto kWriterWatch = std::chrono::microseconds(300);
+
+// A pause in a wait loop, easy on the core it runs on and its sibling.
+void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 // A write-ahead log that grew under a stream of uploads is cut back to this when it starts again.
 constexpr int64_t kLogLimitBytes = 64 << 20;
 
@@ -148,10 +160,9 @@ bool SqliteRecordingStore::Add(const Recording& r, RecordingKind kind, std::stri
         error = "the store is closing";
         return false;
     }
-    // The writer is asleep only on an empty queue: the first upload wakes it, the others join.
-    const bool wake = queue_.empty();
     queue_.push_back(mine);
-    if (wake) queueWake_.notify_one();
+    queued_.store(queue_.size(), std::memory_order_release);
+    if (writerAsleep_) queueWake_.notify_one();
     mine->doneSignal.wait(queue, [&] { return mine->done; });
     if (!mine->stored) error = "the upload was not stored";
     return mine->stored;
@@ -164,9 +175,21 @@ void SqliteRecordingStore::Writes() {
     std::vector<PendingPtr> batch;
     std::unique_lock queue(queueMutex_);
     for (;;) {
+        if (queue_.empty() && !closing_) {
+            // Under a stream of uploads the next comes within a moment: looked for without the
+            // lock for a while before sleeping, it is taken at once and its thread wakes no one.
+            queue.unlock();
+            const auto until = std::chrono::steady_clock::now() + kWriterWatch;
+            while (queued_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
+                Relax();
+            queue.lock();
+        }
+        writerAsleep_ = true;
         queueWake_.wait(queue, [this] { return closing_ || !queue_.empty(); });
+        writerAsleep_ = false;
         if (queue_.empty()) return;  // closing, and nothing left to store
         batch.swap(queue_);
+        queued_.store(0, std::memory_order_relaxed);
         queue.unlock();
         std::string error;
         const bool stored = StoreBatch(batch, error);

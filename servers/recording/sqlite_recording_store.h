@@ -64,6 +64,8 @@ class SqliteRecordingStore : public RecordingStore {
     std::mutex queueMutex_;  // guards queue_, closing_ and each Pending's done and stored
     std::condition_variable queueWake_;
     std::vector<PendingPtr> queue_;
+    std::atomic<size_t> queued_{0};  // queue_'s size, written under the lock, read without it
+    bool writerAsleep_ = false;      // the writer waits on queueWake_
     bool closing_ = false;
     std::thread writer_;
 
