@@ -164,6 +164,9 @@ bool SqliteRecordingStore::Add(const Recording& r, RecordingKind kind, std::stri
     queued_.store(queue_.size(), std::memory_order_release);
     if (writerAsleep_) queueWake_.notify_one();
     mine->doneSignal.wait(queue, [&] { return mine->done; });
+    const std::vector<PendingPtr> others = std::move(mine->others);
+    queue.unlock();
+    for (const PendingPtr& p : others) p->doneSignal.notify_one();
     if (!mine->stored) error = "the upload was not stored";
     return mine->stored;
 }
@@ -198,10 +201,14 @@ void SqliteRecordingStore::Writes() {
             p->stored = stored;
             p->done = true;
         }
-        // Woken with the queue let go of, the uploads answer at once rather than wait for it,
-        // and the next ones queue up meanwhile.
+        // The first of the batch wakes the others: one wake-up on the writer's way to the next
+        // transaction however many it stored. Woken with the queue let go of, the uploads
+        // answer at once rather than wait for it, and the next ones queue up meanwhile.
+        PendingPtr first = batch.front();
+        first->others.assign(batch.begin() + 1, batch.end());
         queue.unlock();
-        for (const PendingPtr& p : batch) p->doneSignal.notify_one();
+        first->doneSignal.notify_one();
+        first.reset();
         batch.clear();
         queue.lock();
     }
