@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -16,7 +17,9 @@
 #include "app/report.h"
 #include "app/windowed_runner.h"
 #include "platform/audio/audio_system.h"
+#include "platform/core/scene_cache.h"
 #include "platform/core/scene_data_error.h"
+#include "platform/core/scene_loader.h"
 #include "platform/core/settings.h"
 #include "platform/core/world.h"
 #include "platform/desktop/window.h"
@@ -27,11 +30,24 @@
 #include "platform/net/http_client.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_system.h"
+#include "platform/render/ui/font_atlas.h"
 #include "platform/sdk/sdk_services.h"
 #include "platform/ui/event_system.h"
 
 namespace ss {
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 bool ReadFile(const std::string& path, std::string& out) {
     std::error_code ec;
@@ -47,6 +63,17 @@ bool ReadFile(const std::string& path, std::string& out) {
 int Usage(const std::string& message) {
     std::fprintf(stderr, "somersault: %s\n", message.c_str());
     return 2;
+}
+
+// Null when the file or its data is bad: the load then says why.
+std::unique_ptr<SceneCache::Entry> ExpandAhead(World& world, const std::string& path) {
+    std::string text;
+    if (!ReadFile(path, text)) return nullptr;
+    try {
+        return SceneLoader::ExpandAhead(world, text, path);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 void ApplyDeviceSettings() {
@@ -101,9 +128,21 @@ int RunApp(int argc, char** argv) {
         Log::Warn("no display: running headless for ", opts.seconds, " s");
         opts.headless = true;
     }
-    // The window comes before the World so its GL context outlives the renderer the World owns.
+    // The window is declared before the World so its GL context outlives the renderer the World
+    // owns.
     std::unique_ptr<Window> window;
+    auto worldOwner = std::make_unique<World>();
+    World& world = *worldOwner;
+    world.SetContentRoot(contentDir);
+    // A window takes a while to open: the first scene is read and expanded, and the fonts are
+    // baked, meanwhile.
+    std::future<std::unique_ptr<SceneCache::Entry>> firstScene;
     if (!opts.headless) {
+        firstScene = std::async(std::launch::async, ExpandAhead, std::ref(world), world.ScenePath(0));
+        FontAtlas::LoadAhead(FontAtlas::kRegularPath);
+        FontAtlas::LoadAhead(FontAtlas::kBoldPath);
+        HttpClient::LoadAhead();
+        if (!opts.mute) AudioSystem::LoadAhead();
         WindowOptions windowOptions;
         windowOptions.width = opts.windowWidth;
         windowOptions.height = opts.windowHeight;
@@ -121,16 +160,14 @@ int RunApp(int argc, char** argv) {
 
     std::string dataDir = opts.dataDir.empty() ? Prefs::DefaultDataDir() : opts.dataDir;
     Prefs::EnsureDir(dataDir);
-    PrefStore store;
-    store.Open(dataDir + "/" + Prefs::kFileName);  // falls back to memory, with a log line
-    Prefs::Use(&store);
+    auto store = std::make_unique<PrefStore>();
+    store->Open(dataDir + "/" + Prefs::kFileName);  // falls back to memory, with a log line
+    Prefs::Use(store.get());
     SdkServices::SetDataDir(dataDir);
     Random::Seed(opts.seed);
 
     int status = 0;
     try {
-        World world;
-        world.SetContentRoot(contentDir);
         world.GetSystem<EventSystem>();
         uint64_t frames = 0;
         if (window) {
@@ -141,6 +178,8 @@ int RunApp(int argc, char** argv) {
             if (!opts.mute) world.GetSystem<AudioSystem>().OpenDevice();
             // Real time runs on in the window: the frames poll the network and never wait on it.
             world.GetSystem<HttpClient>().SetWaitForTransfers(false);
+            if (std::unique_ptr<SceneCache::Entry> ahead = firstScene.get())
+                world.Scenes().Store(std::move(ahead));
             world.LoadScene(0);
             WindowedRunner runner(*window, world, opts, std::move(script));
             frames = runner.Run();
@@ -171,7 +210,19 @@ int RunApp(int argc, char** argv) {
         std::fprintf(stderr, "somersault: %s\n", e.what());
         status = 1;
     }
+    if (firstScene.valid()) firstScene.wait();
+    const bool quickExit = window && !kSanitized;
+    if (quickExit) world.Scenes().AbandonForExit();
+    worldOwner.reset();  // the game's own saves on quitting
     Prefs::Use(nullptr);
+    store.reset();  // the last held-back writes go to the file here
+    // Every save is made by now. What is left of a windowed run, the GL driver's and the
+    // libraries' own teardown and the parsed scenes' memory, is freed by the process exit anyway,
+    // and sooner. Sanitizer builds tear everything down, so their leak check sees it all.
+    if (quickExit) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/audio/audio_system.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/audio/mixer_library.h"
 #include "platform/audio/wav_file.h"
 #include "platform/core/report_sections.h"
 #include "platform/core/time.h"
@@ -29,6 +29,7 @@ constexpr int kDeviceBufferFrames = 1024;  // about 23 ms: short enough for a bo
 
 // SDL_mixer has one device per process.
 bool g_deviceTaken = false;
+const MixerLibrary* g_mix = nullptr;  // set while a device is open
 
 bool ReadFile(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -84,7 +85,7 @@ struct AudioSystem::Impl {
 
     bool Playing(const Voice& v) const {
         if (v.channel >= 0)
-            return channelVoice[static_cast<size_t>(v.channel)] == v.id && Mix_Playing(v.channel) != 0;
+            return channelVoice[static_cast<size_t>(v.channel)] == v.id && g_mix->playing(v.channel) != 0;
         return v.loop || Time::RealTime() < v.endsAt;
     }
 
@@ -104,7 +105,7 @@ struct AudioSystem::Impl {
             return false;
         }
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        clip.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        clip.chunk = rw ? g_mix->loadWavRw(rw, 1) : nullptr;
         if (!clip.chunk) {
             Log::Warn("Audio: clip '", name, "' cannot be mixed: ", Mix_GetError());
             clip.playable = false;
@@ -171,27 +172,34 @@ bool AudioSystem::OpenDevice(const std::string& driver) {
         Log::Warn("Audio: no sound (", SDL_GetError(), "): playing silently");
         return false;
     }
-    if (Mix_OpenAudio(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kDeviceBufferFrames) != 0) {
+    g_mix = MixerLibrary::Get();
+    if (!g_mix) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    if (g_mix->openAudio(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kDeviceBufferFrames) != 0) {
         Log::Warn("Audio: no sound device (", Mix_GetError(), "): playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kChannels);
+    g_mix->allocateChannels(kChannels);
     g_deviceTaken = true;
     impl_->device = true;
     impl_->channelVoice.fill(0);
     return true;
 }
 
+void AudioSystem::LoadAhead() { MixerLibrary::LoadAhead(); }
+
 void AudioSystem::CloseDevice() {
     if (!impl_->device) return;
-    Mix_HaltChannel(-1);
+    g_mix->haltChannel(-1);
     for (auto& [path, clip] : impl_->clips) {
-        if (clip.chunk) Mix_FreeChunk(clip.chunk);
+        if (clip.chunk) g_mix->freeChunk(clip.chunk);
         clip.chunk = nullptr;
     }
     std::erase_if(impl_->voices, [](const Impl::Voice& v) { return v.channel >= 0; });
-    Mix_CloseAudio();
+    g_mix->closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     impl_->device = false;
     g_deviceTaken = false;
@@ -234,7 +242,7 @@ void AudioSystem::SetBusVolume(AudioBus bus, float volume) {
     for (const Impl::Voice& voice : impl_->voices)
         if (voice.bus == bus && voice.channel >= 0 &&
             impl_->channelVoice[static_cast<size_t>(voice.channel)] == voice.id)
-            Mix_Volume(voice.channel, MixerVolume(voice.volume * v));
+            g_mix->volume(voice.channel, MixerVolume(voice.volume * v));
 }
 
 float AudioSystem::BusVolume(AudioBus bus) const { return impl_->busVolume[static_cast<size_t>(bus)]; }
@@ -255,14 +263,14 @@ uint64_t AudioSystem::Start(const std::string& clipName, const std::string& sour
     if (impl_->device) {
         int channel = -1;
         for (int c = 0; c < kChannels && channel < 0; ++c)
-            if (!Mix_Playing(c)) channel = c;
+            if (!g_mix->playing(c)) channel = c;
         if (channel < 0) {
             Log::Debug("Audio: every channel busy, '", clipName, "' dropped");
             return 0;
         }
         // The volume is set before the channel starts, so the first samples are not too loud.
-        Mix_Volume(channel, MixerVolume(v));
-        if (Mix_PlayChannel(channel, clip->chunk, loop ? -1 : 0) < 0) {
+        g_mix->volume(channel, MixerVolume(v));
+        if (g_mix->playChannelTimed(channel, clip->chunk, loop ? -1 : 0, -1) < 0) {
             Log::Warn("Audio: '", clipName, "' did not start: ", Mix_GetError());
             return 0;
         }
@@ -281,7 +289,7 @@ void AudioSystem::StopVoice(uint64_t id) {
                            [id](const Impl::Voice& v) { return v.id == id; });
     if (it == impl_->voices.end()) return;
     if (it->channel >= 0 && impl_->channelVoice[static_cast<size_t>(it->channel)] == id)
-        Mix_HaltChannel(it->channel);
+        g_mix->haltChannel(it->channel);
     impl_->voices.erase(it);
 }
 

@@ -45,6 +45,8 @@ class AudioSystem : public EngineSystem {
     // ("dummy" mixes without a sound card); empty lets SDL choose. False, logged, when no device
     // can be had (or another AudioSystem holds it): the game then plays on silently.
     bool OpenDevice(const std::string& driver = "");
+    // Opens SDL_mixer on another thread, ahead of an OpenDevice (see MixerLibrary).
+    static void LoadAhead();
     // Stops every sound and lets the device go. Also done on destruction.
     void CloseDevice();
     bool DeviceOpen() const;

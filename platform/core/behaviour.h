@@ -1,6 +1,7 @@
 #pragma once
 // A scene behaviour: a component that gets the frame's callbacks (see World for their order).
 // A disabled behaviour, or one on an inactive object, gets no frame, step or after-frame calls.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/component.h"
@@ -17,9 +18,11 @@ class Behaviour : public Component {
  public:
     // OnStart runs once, before the behaviour's first physics step or frame.
     virtual void OnStart() {}
-    virtual void OnFrame() {}
-    virtual void OnPhysicsStep() {}
-    virtual void OnAfterFrame() {}
+    // A class that leaves one of these three as it is gets no further calls of it: the first call
+    // marks it idle (the world walks hundreds of behaviours several times a frame).
+    virtual void OnFrame() { idleHooks_ |= kIdleFrame; }
+    virtual void OnPhysicsStep() { idleHooks_ |= kIdleStep; }
+    virtual void OnAfterFrame() { idleHooks_ |= kIdleAfterFrame; }
 
     virtual void OnContactBegin(const Contact&) {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -49,7 +52,9 @@ class Behaviour : public Component {
 
  private:
     friend class World;
+    enum IdleHook : uint8_t { kIdleFrame = 1, kIdleStep = 2, kIdleAfterFrame = 4 };
     bool started_ = false;
+    uint8_t idleHooks_ = 0;
 };
 
 }  // namespace ss

@@ -1,6 +1,7 @@
 #include "platform/core/field_types.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,44 @@
 #include "platform/math/curve.h"
 
 namespace ss {
+
+// ---------------------------------------------------------------- copies
+
+size_t RemapTable::SlotOf(const void* from) const {
+    // Heap blocks are 16-byte aligned: the low bits carry nothing; the multiply spreads the rest.
+    const uint64_t h =
+        (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(from)) >> 4) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 32) & (slots_.size() - 1);
+}
+
+void RemapTable::Grow() {
+    std::vector<std::pair<const void*, void*>> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 256 : old.size() * 2, {nullptr, nullptr});
+    for (const auto& [from, to] : old)
+        if (from) {
+            size_t i = SlotOf(from);
+            while (slots_[i].first) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = {from, to};
+        }
+}
+
+void RemapTable::Add(const void* from, void* to) {
+    if (!from) return;
+    if ((count_ + 1) * 2 > slots_.size()) Grow();  // at most half full
+    size_t i = SlotOf(from);
+    for (; slots_[i].first; i = (i + 1) & (slots_.size() - 1))
+        if (slots_[i].first == from) return;
+    slots_[i] = {from, to};
+    ++count_;
+}
+
+void* RemapTable::Find(const void* from) const {
+    if (!from || slots_.empty()) return nullptr;
+    for (size_t i = SlotOf(from); slots_[i].first; i = (i + 1) & (slots_.size() - 1))
+        if (slots_[i].first == from) return slots_[i].second;
+    return nullptr;
+}
 using nlohmann::json;
 
 namespace detail {

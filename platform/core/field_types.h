@@ -24,18 +24,25 @@ namespace ss {
 
 class AnimationCurve;
 
-// Maps originals to copies while a tree is instantiated.
+// Maps originals to copies while a tree is instantiated. An open-addressed table of its own:
+// a scene copy adds thousands of entries, and a node per entry cost an allocation each.
 class RemapTable {
  public:
-    void Add(const void* from, void* to) { map_.emplace(from, to); }
+    // The first copy given for an original stays.
+    void Add(const void* from, void* to);
     template <class T>
     T* Map(T* p) const {
-        auto it = map_.find(p);
-        return it == map_.end() ? p : static_cast<T*>(it->second);
+        void* to = Find(p);
+        return to ? static_cast<T*>(to) : p;
     }
 
  private:
-    std::unordered_map<const void*, void*> map_;
+    void* Find(const void* from) const;
+    size_t SlotOf(const void* from) const;
+    void Grow();
+
+    std::vector<std::pair<const void*, void*>> slots_;  // null key: free
+    size_t count_ = 0;
 };
 
 namespace detail {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/component_cast.h"
 #include "platform/core/transform.h"
 #include "platform/core/weak_ref.h"
 
@@ -64,6 +65,9 @@ class Object {
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // Adds what GetComponentsInChildren gives to `out`, in the same order.
+    template <class T>
+    void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -107,7 +111,7 @@ template <class T>
 T* Object::GetComponent() const {
     for (auto& c : components_)
         if (!c->IsDestroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast::To<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -116,7 +120,7 @@ std::vector<T*> Object::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->IsDestroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast::To<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -132,13 +136,20 @@ T* Object::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    std::vector<Object*> all;
-    const_cast<Object*>(this)->CollectSubtree(all, includeInactive);
-    for (Object* o : all)
-        for (auto& c : o->components_)
-            if (!c->IsDestroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    AppendComponentsInChildren(out, includeInactive);
     return out;
+}
+
+// The walk of CollectSubtree (this object, then each child's subtree), without listing the
+// objects first.
+template <class T>
+void Object::AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && !asset_) return;
+    if (!includeInactive && asset_ && !activeSelf_) return;
+    for (auto& c : components_)
+        if (!c->IsDestroyed())
+            if (auto* t = ComponentCast::To<T>(c.get())) out.push_back(t);
+    for (Object* child : children_) child->AppendComponentsInChildren(out, includeInactive);
 }
 
 template <class T>

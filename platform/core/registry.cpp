@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <deque>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/core/component.h"
@@ -33,6 +34,15 @@ ClassInfo& Registry::Add(ClassInfo info) {
 const ClassInfo* Registry::Find(const std::string& name) {
     auto it = T().byName.find(name);
     return it == T().byName.end() ? nullptr : it->second;
+}
+
+const ClassInfo* Registry::Of(const Component& c) {
+    thread_local std::unordered_map<const std::type_info*, const ClassInfo*> known;
+    const std::type_info* type = &typeid(c);
+    if (auto it = known.find(type); it != known.end()) return it->second;
+    const ClassInfo* info = Find(std::type_index(*type));
+    if (info) known.emplace(type, info);  // a class may still register later
+    return info;
 }
 
 const ClassInfo* Registry::Find(std::type_index type) {

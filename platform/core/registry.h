@@ -77,7 +77,9 @@ class Registry {
     static ClassInfo& Add(ClassInfo info);
     static const ClassInfo* Find(const std::string& name);
     static const ClassInfo* Find(std::type_index type);
-    static const ClassInfo* Of(const Component& c) { return Find(std::type_index(typeid(c))); }
+    // The class of a component's dynamic type; each type's answer is kept (per thread), as the
+    // lookup by type hashes the type's name.
+    static const ClassInfo* Of(const Component& c);
     // Enum value names for scene data (an enum field also accepts its integer value).
     static void AddEnumNames(std::type_index type, std::vector<std::pair<std::string, int>> names);
     static const std::vector<std::pair<std::string, int>>* EnumNames(std::type_index type);

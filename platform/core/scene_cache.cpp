@@ -34,4 +34,9 @@ void SceneCache::Store(std::unique_ptr<Entry> entry) {
     entries_.push_back(std::move(entry));
 }
 
+void SceneCache::AbandonForExit() {
+    for (auto& e : entries_) static_cast<void>(e.release());
+    entries_.clear();
+}
+
 }  // namespace ss

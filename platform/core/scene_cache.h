@@ -23,6 +23,7 @@ class SceneCache {
         std::vector<std::string> labels;    // what errors call each of them before it has a path
         std::vector<std::string> executionOrder;
         std::vector<std::pair<std::string, std::string>> prefabFiles;  // path and text, as read
+        bool loaded = false;  // built by a load; false while only expanded ahead of its load
         // From the second load on: a copy of the built objects (world assets, never awake) that
         // later loads copy instead of building from the data again. Empty while the scene's
         // references reach objects of the running scene, which a copy would not follow.
@@ -32,6 +33,9 @@ class SceneCache {
     // The entry for this text, or null when there is none or a prefab file it read has changed.
     Entry* Find(const std::string& fileName, const std::string& text, const std::string& contentRoot);
     void Store(std::unique_ptr<Entry> entry);
+    // Drops every entry without freeing it, for a process about to exit: freeing the parsed
+    // scenes takes longer than the exit does.
+    void AbandonForExit();
 
  private:
     static constexpr size_t kMaxEntries = 8;  // a game has few scene files; tests load many texts

@@ -314,7 +314,7 @@ LoadedScene SceneLoader::Load(World& world, const std::string& jsonText, const s
             scene.executionOrder = entry->executionOrder;
             return scene;
         }
-        const bool again = entry != nullptr;
+        const bool again = entry != nullptr && entry->loaded;
         std::unique_ptr<SceneCache::Entry> fresh;
         if (!entry) {
             fresh = Expanded(ctx, jsonText, fileName);
@@ -329,6 +329,7 @@ LoadedScene SceneLoader::Load(World& world, const std::string& jsonText, const s
         }
         ctx.ResolveAll();
         CheckAll(ctx);
+        entry->loaded = true;
         // A scene loaded a second time is likely to be loaded again (a level restarted): keep a
         // copy of what was built for the loads after this one.
         if (again && !ctx.reachedOutside && !scene.roots.empty())
@@ -339,6 +340,12 @@ LoadedScene SceneLoader::Load(World& world, const std::string& jsonText, const s
         throw;
     }
     return scene;
+}
+
+std::unique_ptr<SceneCache::Entry> SceneLoader::ExpandAhead(World& world, const std::string& jsonText,
+                                                            const std::string& fileName) {
+    LoadContext ctx(world, fileName);
+    return Expanded(ctx, jsonText, fileName);
 }
 
 Object& SceneLoader::PrefabAsset(LoadContext& ctx, const std::string& name) {

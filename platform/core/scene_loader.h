@@ -18,14 +18,16 @@
 // }
 // References: "A/B" from the scene root (inside a prefab: from the prefab's root; "." is that
 // root, "/A/B" always from the scene root), "A/B#Class" picks a component by class.
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/core/scene_cache.h"
 
 namespace ss {
 
 class LoadContext;
 class Object;
-class SceneCache;
 class World;
 
 struct LoadedScene {
@@ -39,6 +41,11 @@ class SceneLoader {
     // With a cache, a text loaded before is built from its expanded data (see SceneCache).
     static LoadedScene Load(World& world, const std::string& jsonText, const std::string& fileName,
                             SceneCache* cache = nullptr);
+    // Parses and checks a scene text and expands its prefabs without building anything, for a
+    // load to come (SceneCache::Store). Any thread, while the world's content root stays as it
+    // is; throws SceneDataError.
+    static std::unique_ptr<SceneCache::Entry> ExpandAhead(World& world, const std::string& jsonText,
+                                                          const std::string& fileName);
     // A prefab held as an asset for copying ({"prefab": "Name"} in an object reference field).
     static Object& PrefabAsset(LoadContext& ctx, const std::string& name);
 };

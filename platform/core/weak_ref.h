@@ -9,11 +9,20 @@ namespace ss {
 // Anything that hands out WeakRefs keeps one of these alive for its own lifetime.
 class LifeToken {
  public:
-    std::weak_ptr<char> Watch() const { return token_; }
-    void End() { token_.reset(); }
+    std::weak_ptr<char> Watch() const {
+        if (!token_ && !ended_) token_ = std::make_shared<char>(0);
+        return token_;
+    }
+    void End() {
+        token_.reset();
+        ended_ = true;
+    }
 
  private:
-    std::shared_ptr<char> token_ = std::make_shared<char>(0);
+    // Made by the first watcher: most objects and components are never watched, and a scene
+    // load made thousands of these for nothing.
+    mutable std::shared_ptr<char> token_;
+    bool ended_ = false;
 };
 
 template <class T>

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/component_cast.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_cache.h"
 #include "platform/core/scene_data_error.h"
@@ -30,7 +31,7 @@ World::World()
 }
 
 World::~World() {
-    for (EngineSystem* s : Systems()) s->SceneUnloading();
+    ForEachSystem([&](EngineSystem* s) { s->SceneUnloading(); });
     std::vector<Object*> roots = roots_;
     for (Object* r : roots) DestroyNow(*r);
     objects_.clear();
@@ -265,7 +266,7 @@ void World::Awaken(const std::vector<Object*>& roots, const std::vector<std::str
     for (const auto& entry : ranked) order.push_back(entry.second);
 
     for (Component* c : order)
-        if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
+        if (auto* b = ComponentCast::To<Behaviour>(c)) behaviours_.push_back(b);
     for (Component* c : order)
         if (c->object_->activeInHierarchy_ && !c->destroyRequested_) CreateAndEnable(*c);
 }
@@ -277,7 +278,7 @@ void World::CreateAndEnable(Component& c) {
     }
     if (c.enabled_ && !c.live_ && c.object_->activeInHierarchy_ && !c.destroyRequested_) {
         c.live_ = true;
-        if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->started_) pendingStart_.push_back(b);
+        if (auto* b = ComponentCast::To<Behaviour>(&c); b && !b->started_) pendingStart_.push_back(b);
         c.OnEnable();
     }
 }
@@ -292,7 +293,7 @@ void World::ComponentAdded(Component& c) {
     Object& o = *c.object_;
     if (!o.inScene_) return;  // scene building or asset: Awaken takes care of it
     CallbackScope scope(*this);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (auto* b = ComponentCast::To<Behaviour>(&c)) behaviours_.push_back(b);
     if (o.activeInHierarchy_) CreateAndEnable(c);
 }
 
@@ -343,7 +344,7 @@ void World::Deactivate(Object& o) {
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         DisableComponent(c);
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.StopOwnedBy(*b);
+        if (auto* b = ComponentCast::To<Behaviour>(&c)) routines_.StopOwnedBy(*b);
     }
     std::vector<Object*> children = o.children_;
     for (Object* child : children)
@@ -365,18 +366,12 @@ void World::RunPendingStarts() {
 
 // ---------------------------------------------------------------- the frame
 
-std::vector<EngineSystem*> World::Systems() const {
-    std::vector<EngineSystem*> out;
-    for (auto& [type, s] : systems_) out.push_back(s.get());
-    return out;
-}
-
 template <class F>
-void World::WalkBehaviours(F&& f) {
+void World::WalkBehaviours(uint8_t hook, F&& f) {
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_) f(*b);
+        if (b && b->live_ && b->started_ && !(b->idleHooks_ & hook)) f(*b);
     }
 }
 
@@ -385,10 +380,10 @@ void World::PhysicsStep() {
     RunPendingStarts();
     t.inPhysicsStep = true;
     t.fixedTime += t.fixedDeltaTime;
-    WalkBehaviours([](Behaviour& b) { b.OnPhysicsStep(); });
-    for (EngineSystem* s : Systems()) s->PhysicsStep(t.fixedDeltaTime);
+    WalkBehaviours(Behaviour::kIdleStep, [](Behaviour& b) { b.OnPhysicsStep(); });
+    ForEachSystem([&](EngineSystem* s) { s->PhysicsStep(t.fixedDeltaTime); });
     ++t.stepCount;
-    for (EngineSystem* s : Systems()) s->AfterPhysicsStep();
+    ForEachSystem([&](EngineSystem* s) { s->AfterPhysicsStep(); });
     routines_.ResumePhysicsWaits();
     t.inPhysicsStep = false;
 }
@@ -396,7 +391,7 @@ void World::PhysicsStep() {
 void World::Frame(double realDeltaSeconds) {
     Time::State& t = Time::S();
     inFrame_ = true;
-    for (EngineSystem* s : Systems()) s->FrameBegin();
+    ForEachSystem([&](EngineSystem* s) { s->FrameBegin(); });
 
     // 1. time
     double real = std::max(0.0, realDeltaSeconds);
@@ -421,23 +416,23 @@ void World::Frame(double realDeltaSeconds) {
 
     // 3. input
     Input::BeginFrame();
-    for (EngineSystem* s : Systems()) s->Input();
+    ForEachSystem([&](EngineSystem* s) { s->Input(); });
 
     // 4. frame
     RunPendingStarts();
-    WalkBehaviours([](Behaviour& b) { b.OnFrame(); });
+    WalkBehaviours(Behaviour::kIdleFrame, [](Behaviour& b) { b.OnFrame(); });
 
     // 5. routines and delayed calls
-    for (EngineSystem* s : Systems()) s->BeforeRoutines();
+    ForEachSystem([&](EngineSystem* s) { s->BeforeRoutines(); });
     routines_.ResumeFrameWaits();
     invokes_.RunDue(t.gameTime);
 
     // 6. after frame
-    WalkBehaviours([](Behaviour& b) { b.OnAfterFrame(); });
+    WalkBehaviours(Behaviour::kIdleAfterFrame, [](Behaviour& b) { b.OnAfterFrame(); });
 
     // 7. draw
     float alpha = fixed > 0 ? static_cast<float>(std::clamp(accumulator_ / fixed, 0.0, 1.0)) : 0.0f;
-    for (EngineSystem* s : Systems()) s->Draw(alpha);
+    ForEachSystem([&](EngineSystem* s) { s->Draw(alpha); });
 
     // 8. structural changes
     FlushDestroys();
@@ -485,7 +480,7 @@ void World::DestroyComponentNow(Component& c) {
         c.created_ = false;
         c.OnDestroy();
     }
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = ComponentCast::To<Behaviour>(&c)) {
         routines_.StopOwnedBy(*b);
         invokes_.Cancel(*b, nullptr);
         std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
@@ -514,7 +509,7 @@ void World::DestroyNow(Object& root) {
         }
     for (Object* o : all) {
         for (auto& c : o->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = ComponentCast::To<Behaviour>(c.get())) {
                 routines_.StopOwnedBy(*b);
                 invokes_.Cancel(*b, nullptr);
             }
@@ -556,7 +551,7 @@ void World::ApplySceneLoad(int index) {
 void World::UnloadScene() {
     // A scene starts on a physics step boundary, so its steps fall at the same frames every time.
     accumulator_ = 0;
-    for (EngineSystem* s : Systems()) s->SceneUnloading();
+    ForEachSystem([&](EngineSystem* s) { s->SceneUnloading(); });
     std::vector<Object*> roots = roots_;
     for (Object* r : roots)
         if (!r->keptAcrossLoads_) DestroyNow(*r);
@@ -573,7 +568,7 @@ void World::LoadSceneFile(const std::string& path, int index) {
     sceneIndex_ = index;
     ++sceneLoads_;
     Awaken(scene.roots, scene.executionOrder);
-    for (EngineSystem* s : Systems()) s->SceneLoaded();
+    ForEachSystem([&](EngineSystem* s) { s->SceneLoaded(); });
 }
 
 void World::LoadSceneJson(const std::string& jsonText, const std::string& fileName) {
@@ -581,7 +576,7 @@ void World::LoadSceneJson(const std::string& jsonText, const std::string& fileNa
     LoadedScene scene = SceneLoader::Load(*this, jsonText, fileName, sceneCache_.get());
     ++sceneLoads_;
     Awaken(scene.roots, scene.executionOrder);
-    for (EngineSystem* s : Systems()) s->SceneLoaded();
+    ForEachSystem([&](EngineSystem* s) { s->SceneLoaded(); });
 }
 
 void World::DiscardUnawakened() {

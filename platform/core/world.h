@@ -88,6 +88,8 @@ class World {
     void LoadSceneJson(const std::string& jsonText, const std::string& fileName = "inline");
     int SceneIndex() const { return sceneIndex_; }
     int SceneLoads() const { return sceneLoads_; }
+    // The expanded scene data loads build from; a scene expanded ahead of its load goes here.
+    SceneCache& Scenes() { return *sceneCache_; }
 
     // ---- systems ----
     template <class T>
@@ -122,13 +124,18 @@ class World {
     void RunPendingStarts();
     void PhysicsStep();
     template <class F>
-    void WalkBehaviours(F&& f);
+    void WalkBehaviours(uint8_t hook, F&& f);
     void FlushDestroys();
     void DestroyNow(Object& o);
     void DestroyComponentNow(Component& c);
     void ApplySceneLoad(int index);
     void UnloadScene();
-    std::vector<EngineSystem*> Systems() const;
+    // Each system in turn, as listed when the walk starts (one added meanwhile waits for the next).
+    template <class F>
+    void ForEachSystem(F&& f) {
+        const size_t n = systems_.size();
+        for (size_t i = 0; i < n; ++i) f(systems_[i].second.get());
+    }
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<std::unique_ptr<Object>> assets_;
@@ -175,6 +182,9 @@ T& World::GetSystem() {
 
 template <class T>
 T* World::FindSystem() const {
+    // The same type's info is one object in practice; comparing names costs a strcmp a miss.
+    for (auto& [type, sys] : systems_)
+        if (type.name() == typeid(T).name()) return static_cast<T*>(sys.get());
     for (auto& [type, sys] : systems_)
         if (type == std::type_index(typeid(T))) return static_cast<T*>(sys.get());
     return nullptr;
@@ -190,8 +200,7 @@ T* World::FindComponent(bool includeInactive) const {
 template <class T>
 std::vector<T*> World::FindComponents(bool includeInactive) const {
     std::vector<T*> out;
-    for (Object* r : roots_)
-        for (T* t : r->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    for (Object* r : roots_) r->AppendComponentsInChildren(out, includeInactive);
     return out;
 }
 

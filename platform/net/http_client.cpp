@@ -1,7 +1,5 @@
 #include "platform/net/http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -9,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/device/device.h"
 #include "platform/log/log.h"
+#include "platform/net/curl_library.h"
 #include "platform/net/http_limits.h"
 #include "platform/net/http_transfer.h"
 
@@ -42,16 +41,16 @@ struct EasyExtras {
 
 }  // namespace
 
-HttpClient::HttpClient() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
+HttpClient::HttpClient() : curl_(CurlLibrary::Get()) {
+    if (curl_) multi_ = curl_->multiInit();
 }
+
+void HttpClient::LoadAhead() { CurlLibrary::LoadAhead(); }
 
 HttpClient::~HttpClient() {
     std::vector<std::shared_ptr<HttpTransfer>> left = active_;
     for (auto& t : left) Remove(*t);
-    if (multi_) curl_multi_cleanup(Multi(multi_));
+    if (multi_) curl_->multiCleanup(Multi(multi_));
 }
 
 HttpClient& Http() { return World::Current().GetSystem<HttpClient>(); }
@@ -101,7 +100,7 @@ HttpRequest HttpClient::PostForm(const std::string& url, const FormFields& field
 HttpRequest HttpClient::Start(std::shared_ptr<HttpTransfer> t) {
     const HttpLimits limits = HttpLimits::FromSettings();
     t->maxBodyBytes = limits.maxBodyBytes;
-    CURL* easy = multi_ ? curl_easy_init() : nullptr;
+    CURL* easy = multi_ ? curl_->easyInit() : nullptr;
     if (!easy) {
         t->response.error = "the HTTP client could not start a transfer";
         t->done = true;
@@ -109,41 +108,41 @@ HttpRequest HttpClient::Start(std::shared_ptr<HttpTransfer> t) {
     }
     auto* extras = new EasyExtras;
     // A body is sent at once; waiting for a "100 Continue" would only add a second of delay.
-    extras->headers = curl_slist_append(nullptr, "Expect:");
+    extras->headers = curl_->slistAppend(nullptr, "Expect:");
     for (const std::string& line : t->headers)
-        extras->headers = curl_slist_append(extras->headers, line.c_str());
-    curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, extras);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, extras->errorText);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, extras->headers);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, limits.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(limits.maxRedirects));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits.connectTimeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(limits.timeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+        extras->headers = curl_->slistAppend(extras->headers, line.c_str());
+    curl_->easySetopt(easy, CURLOPT_URL, t->url.c_str());
+    curl_->easySetopt(easy, CURLOPT_PRIVATE, extras);
+    curl_->easySetopt(easy, CURLOPT_ERRORBUFFER, extras->errorText);
+    curl_->easySetopt(easy, CURLOPT_HTTPHEADER, extras->headers);
+    curl_->easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_->easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_->easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_->easySetopt(easy, CURLOPT_FOLLOWLOCATION, limits.maxRedirects > 0 ? 1L : 0L);
+    curl_->easySetopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(limits.maxRedirects));
+    curl_->easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_->easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_->easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits.connectTimeoutSeconds));
+    curl_->easySetopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(limits.timeoutSeconds));
+    curl_->easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
     // Compressed answers, in every coding curl can decode; the body (and its cap) is the decoded one.
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    curl_->easySetopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_->easySetopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_->easySetopt(easy, CURLOPT_WRITEDATA, t.get());
     const std::string agent = "Somersault/" + Device::ApplicationVersion();
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
+    curl_->easySetopt(easy, CURLOPT_USERAGENT, agent.c_str());
     if (t->post) {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->postBody.c_str());
+        curl_->easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
+        curl_->easySetopt(easy, CURLOPT_POSTFIELDS, t->postBody.c_str());
     }
     t->easy = easy;
     t->client = this;
-    if (curl_multi_add_handle(Multi(multi_), easy) != CURLM_OK) {
+    if (curl_->multiAddHandle(Multi(multi_), easy) != CURLM_OK) {
         t->client = nullptr;
         t->easy = nullptr;
-        curl_slist_free_all(extras->headers);
+        curl_->slistFreeAll(extras->headers);
         delete extras;
-        curl_easy_cleanup(easy);
+        curl_->easyCleanup(easy);
         t->response.error = "the HTTP client could not start a transfer";
         t->done = true;
         return HttpRequest(std::move(t));
@@ -156,20 +155,20 @@ void HttpClient::Poll() {
     if (active_.empty()) return;
     Perform();
     while (waitForTransfers_ && !active_.empty()) {
-        curl_multi_poll(Multi(multi_), nullptr, 0, kPollMilliseconds, nullptr);
+        curl_->multiPoll(Multi(multi_), nullptr, 0, kPollMilliseconds, nullptr);
         Perform();
     }
 }
 
 void HttpClient::Perform() {
     int running = 0;
-    curl_multi_perform(Multi(multi_), &running);
+    curl_->multiPerform(Multi(multi_), &running);
     CollectFinished();
 }
 
 void HttpClient::CollectFinished() {
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(Multi(multi_), &left)) {
+    while (CURLMsg* msg = curl_->multiInfoRead(Multi(multi_), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         auto it = std::find_if(active_.begin(), active_.end(),
                                [&](const auto& t) { return t->easy == msg->easy_handle; });
@@ -182,16 +181,16 @@ void HttpClient::CollectFinished() {
 void HttpClient::Finish(HttpTransfer& t, int result) {
     CURL* easy = Easy(t.easy);
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_->easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     t.response.status = status;
     if (result != CURLE_OK) {
         void* extras = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &extras);
+        curl_->easyGetinfo(easy, CURLINFO_PRIVATE, &extras);
         const char* detail = extras ? static_cast<EasyExtras*>(extras)->errorText : "";
         if (t.bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED)
             t.response.error = "the answer is larger than " + std::to_string(t.maxBodyBytes) + " bytes";
         else
-            t.response.error = *detail ? detail : curl_easy_strerror(static_cast<CURLcode>(result));
+            t.response.error = *detail ? detail : curl_->easyStrerror(static_cast<CURLcode>(result));
         t.response.body.clear();
     }
     Remove(t);
@@ -202,11 +201,11 @@ void HttpClient::Remove(HttpTransfer& t) {
     if (t.client != this) return;
     CURL* easy = Easy(t.easy);
     void* extras = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &extras);
-    curl_multi_remove_handle(Multi(multi_), easy);
-    curl_easy_cleanup(easy);
+    curl_->easyGetinfo(easy, CURLINFO_PRIVATE, &extras);
+    curl_->multiRemoveHandle(Multi(multi_), easy);
+    curl_->easyCleanup(easy);
     if (auto* e = static_cast<EasyExtras*>(extras)) {
-        curl_slist_free_all(e->headers);
+        curl_->slistFreeAll(e->headers);
         delete e;
     }
     t.easy = nullptr;

@@ -19,6 +19,7 @@
 
 namespace ss {
 
+class CurlLibrary;
 struct HttpTransfer;
 
 using FormFields = std::vector<std::pair<std::string, std::string>>;
@@ -51,6 +52,8 @@ class HttpClient : public EngineSystem {
     // Removes a transfer without finishing it (its request went away).
     void Remove(HttpTransfer& transfer);
     static std::string UrlEncode(const std::string& text);
+    // Opens libcurl on another thread, ahead of the first client (see CurlLibrary).
+    static void LoadAhead();
 
  private:
     HttpRequest Start(std::shared_ptr<HttpTransfer> transfer);
@@ -58,6 +61,7 @@ class HttpClient : public EngineSystem {
     void CollectFinished();
     void Finish(HttpTransfer& transfer, int result);
 
+    const CurlLibrary* curl_ = nullptr;  // null without libcurl: requests then fail at once
     void* multi_ = nullptr;
     std::vector<std::shared_ptr<HttpTransfer>> active_;
     bool waitForTransfers_ = true;

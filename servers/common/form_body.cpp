@@ -1,5 +1,8 @@
 #include "servers/common/form_body.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace ss::server {
 
 namespace {
@@ -11,26 +14,35 @@ int HexValue(char c) {
 }
 
 bool Decode(std::string_view in, std::string& out) {
-    // One pass, byte by byte: a motion text is tens of kilobytes with an escape only in its
-    // exponents, so the plain bytes are copied as they are met.
+    // A motion text is tens of kilobytes with an escape only in its exponents: the runs of plain
+    // bytes between escapes are found and copied whole.
     out.resize(in.size());
     char* o = out.data();
     const char* p = in.data();
     const char* const end = p + in.size();
+    const auto next = [&](char c) {
+        const void* at = std::memchr(p, c, static_cast<size_t>(end - p));
+        return at ? static_cast<const char*>(at) : end;
+    };
+    const char* plus = next('+');
+    const char* percent = next('%');
     while (p < end) {
-        const char c = *p;
-        if (c == '+') {
+        const char* const stop = std::min(plus, percent);
+        std::memcpy(o, p, static_cast<size_t>(stop - p));
+        o += stop - p;
+        p = stop;
+        if (p == end) break;
+        if (p == plus) {
             *o++ = ' ';
             ++p;
-        } else if (c != '%') {
-            *o++ = c;
-            ++p;
+            plus = next('+');
         } else {
             if (end - p < 3) return false;
             const int hi = HexValue(p[1]), lo = HexValue(p[2]);
             if (hi < 0 || lo < 0) return false;
             *o++ = static_cast<char>(hi * 16 + lo);
             p += 3;
+            percent = next('%');
         }
     }
     out.resize(static_cast<size_t>(o - out.data()));

@@ -19,17 +19,44 @@ constexpr std::array<int8_t, 256> Codes() {
     return codes;
 }
 constexpr std::array<int8_t, 256> kCodes = Codes();
+
+// The packed byte of every pair of symbols, by the two bytes of text; -1 where either is not a
+// symbol. One look-up a byte of output.
+const std::array<int16_t, 1 << 16>& PairCodes() {
+    static const std::array<int16_t, 1 << 16> table = [] {
+        std::array<int16_t, 1 << 16> t;
+        t.fill(-1);
+        for (size_t hi = 0; hi < kSymbols.size(); ++hi)
+            for (size_t lo = 0; lo < kSymbols.size(); ++lo)
+                t[static_cast<unsigned char>(kSymbols[hi]) << 8 | static_cast<unsigned char>(kSymbols[lo])] =
+                    static_cast<int16_t>(hi << 4 | lo);
+        return t;
+    }();
+    return table;
+}
 }  // namespace
 
 std::optional<std::string> PackMotionText(std::string_view text) {
+    const std::array<int16_t, 1 << 16>& pairs = PairCodes();
     std::string packed(1 + (text.size() + 1) / 2, '\0');
     packed[0] = static_cast<char>(text.size() % 2);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const int code = kCodes[static_cast<unsigned char>(text[i])];
-        if (code < 0) return std::nullopt;
-        char& byte = packed[1 + i / 2];
-        byte = static_cast<char>(byte | (i % 2 ? code : code << 4));
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    char* out = packed.data() + 1;
+    // An unknown symbol's code is negative, which the OR of all codes shows once at the end
+    // rather than a test per byte.
+    int bad = 0;
+    const size_t whole = text.size() / 2;
+    for (size_t i = 0; i < whole; ++i) {
+        const int code = pairs[in[2 * i] << 8 | in[2 * i + 1]];
+        bad |= code;
+        out[i] = static_cast<char>(code);
     }
+    if (text.size() % 2) {
+        const int code = kCodes[in[text.size() - 1]];
+        bad |= code;
+        out[whole] = static_cast<char>(code << 4);
+    }
+    if (bad < 0) return std::nullopt;
     return packed;
 }
 

@@ -13,9 +13,12 @@
 namespace ss::server {
 
 namespace {
+// Recordings are never deleted, so a plain rowid key grows in upload order as AUTOINCREMENT's
+// does, without the sequence table's page that AUTOINCREMENT writes in every commit. Files made
+// before keep their AUTOINCREMENT table, which reads the same.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS recordings (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    id INTEGER PRIMARY KEY,
     kind INTEGER NOT NULL,
     pos_rot TEXT NOT NULL,
     level TEXT NOT NULL,
@@ -28,6 +31,18 @@ CREATE TABLE IF NOT EXISTS recordings (
 CREATE INDEX IF NOT EXISTS recordings_by_kind ON recordings (kind, id);
 )";
 constexpr auto kCheckpointEvery = std::chrono::seconds(1);
+// How long the writer looks out for the next upload before it sleeps: about the time an upload
+// takes to arrive and be checked, under a stream of them.
+constexpr auto kWriterWatch = std::chrono::microseconds(300);
+
+// A pause in a wait loop, easy on the core it runs on and its sibling.
+void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 // A write-ahead log that grew under a stream of uploads is cut back to this when it starts again.
 constexpr int64_t kLogLimitBytes = 64 << 20;
 
@@ -136,50 +151,77 @@ void SqliteRecordingStore::Checkpoints() {
 }
 
 bool SqliteRecordingStore::Add(const Recording& r, RecordingKind kind, std::string& error) {
-    Pending mine{&r, kind, PackMotionText(r.posRot)};
+    auto mine = std::make_shared<Pending>();
+    mine->recording = &r;
+    mine->kind = kind;
+    mine->packed = PackMotionText(r.posRot);
     std::unique_lock queue(queueMutex_);
     if (closing_) {
         error = "the store is closing";
         return false;
     }
-    queue_.push_back(&mine);
-    queueWake_.notify_one();
-    mine.doneSignal.wait(queue, [&] { return mine.done; });
-    if (!mine.stored) error = "the upload was not stored";
-    return mine.stored;
+    queue_.push_back(mine);
+    queued_.store(queue_.size(), std::memory_order_release);
+    if (writerAsleep_) queueWake_.notify_one();
+    mine->doneSignal.wait(queue, [&] { return mine->done; });
+    const std::vector<PendingPtr> others = std::move(mine->others);
+    queue.unlock();
+    for (const PendingPtr& p : others) p->doneSignal.notify_one();
+    if (!mine->stored) error = "the upload was not stored";
+    return mine->stored;
 }
 
 // Group commit: the writer takes every upload waiting into one transaction, and each is
 // answered once that is committed. One write to the log serves many, and the writer never
 // waits to be woken while uploads queue up.
 void SqliteRecordingStore::Writes() {
-    std::vector<Pending*> batch;
+    std::vector<PendingPtr> batch;
     std::unique_lock queue(queueMutex_);
     for (;;) {
+        if (queue_.empty() && !closing_) {
+            // Under a stream of uploads the next comes within a moment: looked for without the
+            // lock for a while before sleeping, it is taken at once and its thread wakes no one.
+            queue.unlock();
+            const auto until = std::chrono::steady_clock::now() + kWriterWatch;
+            while (queued_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
+                Relax();
+            queue.lock();
+        }
+        writerAsleep_ = true;
         queueWake_.wait(queue, [this] { return closing_ || !queue_.empty(); });
+        writerAsleep_ = false;
         if (queue_.empty()) return;  // closing, and nothing left to store
         batch.swap(queue_);
+        queued_.store(0, std::memory_order_relaxed);
         queue.unlock();
         std::string error;
         const bool stored = StoreBatch(batch, error);
         queue.lock();
-        for (Pending* p : batch) {
+        for (const PendingPtr& p : batch) {
             p->stored = stored;
             p->done = true;
-            p->doneSignal.notify_one();
         }
+        // The first of the batch wakes the others: one wake-up on the writer's way to the next
+        // transaction however many it stored. Woken with the queue let go of, the uploads
+        // answer at once rather than wait for it, and the next ones queue up meanwhile.
+        PendingPtr first = batch.front();
+        first->others.assign(batch.begin() + 1, batch.end());
+        queue.unlock();
+        first->doneSignal.notify_one();
+        first.reset();
         batch.clear();
+        queue.lock();
     }
 }
 
-bool SqliteRecordingStore::StoreBatch(const std::vector<Pending*>& batch, std::string& error) {
+bool SqliteRecordingStore::StoreBatch(const std::vector<PendingPtr>& batch, std::string& error) {
     auto lock = db_.Lock();
     if (!Run(*begin_)) {
         error = begin_->Error();
         return false;
     }
     bool ok = true;
-    for (const Pending* p : batch) {
+    for (const PendingPtr& p : batch) {
         const Recording& r = *p->recording;
         SqliteStatement& s = *insert_;
         // In place: the texts are tens of kilobytes, and their uploads wait for this anyway.

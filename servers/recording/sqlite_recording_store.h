@@ -41,15 +41,19 @@ class SqliteRecordingStore : public RecordingStore {
 
  private:
     struct Pending {
-        const Recording* recording;
-        RecordingKind kind;
+        const Recording* recording = nullptr;
+        RecordingKind kind = RecordingKind::Play;
         std::optional<std::string> packed;  // the motion text packed, when it can be
         bool done = false;
         bool stored = false;
         std::condition_variable doneSignal;
+        std::vector<std::shared_ptr<Pending>> others;  // stored with this one, for it to wake
     };
+    // Shared by the upload that waits and the writer, which signals it after letting go of the
+    // queue: the upload may have seen its answer and gone by then.
+    using PendingPtr = std::shared_ptr<Pending>;
     // Stores a batch in one transaction, under the database's lock: all of it or none.
-    bool StoreBatch(const std::vector<Pending*>& batch, std::string& error);
+    bool StoreBatch(const std::vector<PendingPtr>& batch, std::string& error);
     void Writes();
     void Checkpoints();
 
@@ -60,7 +64,9 @@ class SqliteRecordingStore : public RecordingStore {
 
     std::mutex queueMutex_;  // guards queue_, closing_ and each Pending's done and stored
     std::condition_variable queueWake_;
-    std::vector<Pending*> queue_;
+    std::vector<PendingPtr> queue_;
+    std::atomic<size_t> queued_{0};  // queue_'s size, written under the lock, read without it
+    bool writerAsleep_ = false;      // the writer waits on queueWake_
     bool closing_ = false;
     std::thread writer_;
 

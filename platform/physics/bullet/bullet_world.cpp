@@ -2,8 +2,22 @@
 
 namespace ss::bullet {
 
+namespace {
+
+// Bullet's default pools hold 4096 manifolds and collision algorithms, some 4 MB that each new
+// world writes through page by page; our scenes have a few dozen touching pairs at a time. A
+// pool that runs out takes further ones from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
+}  // namespace
+
 BulletWorld::Parts::Parts(btOverlapFilterCallback& filter)
-    : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    : config(PoolSizes()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);   // static colliders are updated when moved
     world.setGravity(btVector3(0, 0, 0));  // each body gets its own, see Stepper::ApplyBodyFields

@@ -1,6 +1,7 @@
 #include "platform/physics/bullet/contact_events.h"
 
 #include "platform/core/behaviour.h"
+#include "platform/core/component_cast.h"
 #include "platform/core/object.h"
 #include "platform/physics/bullet/state_of.h"
 #include "platform/physics/collider.h"
@@ -56,7 +57,7 @@ void ContactEvents::Deliver(const Event& e, Collider& self, Collider& other) {
     std::vector<Behaviour*> targets;
     auto collect = [&targets](const Object& o) {
         for (const auto& comp : o.Components())
-            if (auto* b = dynamic_cast<Behaviour*>(comp.get())) targets.push_back(b);
+            if (auto* b = ComponentCast::To<Behaviour>(comp.get())) targets.push_back(b);
     };
     collect(self.GetObject());
     RigidBody* body = self.AttachedRigidBody();

@@ -1,7 +1,10 @@
 #include "platform/render/ui/font_atlas.h"
 
+#include <algorithm>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <mutex>
 #include <unordered_map>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -41,7 +44,59 @@ FontAtlas::~FontAtlas() = default;
 
 bool FontAtlas::Loaded() const { return impl_ != nullptr; }
 
+namespace {
+
+// Fonts baked ahead (FontAtlas::LoadAhead), until a Load takes them.
+struct Ahead {
+    std::string path;
+    float bakeSize;
+    std::future<std::unique_ptr<FontAtlas>> atlas;
+};
+std::mutex g_aheadMutex;
+std::vector<Ahead> g_ahead;
+
+}  // namespace
+
+void FontAtlas::LoadAhead(const std::string& ttfPath, float bakeSize) {
+    std::lock_guard<std::mutex> lock(g_aheadMutex);
+    g_ahead.push_back({ttfPath, bakeSize, std::async(std::launch::async, [ttfPath, bakeSize] {
+                           auto atlas = std::make_unique<FontAtlas>();
+                           atlas->Bake(ttfPath, bakeSize, &atlas->aheadWarning_);
+                           return atlas;
+                       })});
+}
+
 bool FontAtlas::Load(const std::string& ttfPath, float bakeSize) {
+    std::future<std::unique_ptr<FontAtlas>> ahead;
+    {
+        std::lock_guard<std::mutex> lock(g_aheadMutex);
+        auto it = std::find_if(g_ahead.begin(), g_ahead.end(),
+                               [&](const Ahead& a) { return a.path == ttfPath && a.bakeSize == bakeSize; });
+        if (it != g_ahead.end()) {
+            ahead = std::move(it->atlas);
+            g_ahead.erase(it);
+        }
+    }
+    std::string warning;
+    if (ahead.valid()) {
+        std::unique_ptr<FontAtlas> baked = ahead.get();
+        impl_ = std::move(baked->impl_);
+        pixels_ = std::move(baked->pixels_);
+        bakeSize_ = baked->bakeSize_;
+        ascent_ = baked->ascent_;
+        descent_ = baked->descent_;
+        lineGap_ = baked->lineGap_;
+        width_ = baked->width_;
+        height_ = baked->height_;
+        warning = baked->aheadWarning_;
+    } else {
+        Bake(ttfPath, bakeSize, &warning);
+    }
+    if (!warning.empty()) Log::Warn(warning);
+    return Loaded();
+}
+
+bool FontAtlas::Bake(const std::string& ttfPath, float bakeSize, std::string* warning) {
     impl_.reset();
     pixels_.clear();
     auto impl = std::make_unique<Impl>();
@@ -49,7 +104,7 @@ bool FontAtlas::Load(const std::string& ttfPath, float bakeSize) {
     impl->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (impl->file.empty() ||
         !stbtt_InitFont(&impl->info, impl->file.data(), stbtt_GetFontOffsetForIndex(impl->file.data(), 0))) {
-        Log::Warn("FontAtlas: cannot read font ", ttfPath, "; texts in it will not show");
+        *warning = "FontAtlas: cannot read font " + ttfPath + "; texts in it will not show";
         return false;
     }
     impl->scale = stbtt_ScaleForPixelHeight(&impl->info, bakeSize);
@@ -82,7 +137,8 @@ bool FontAtlas::Load(const std::string& ttfPath, float bakeSize) {
         }
     }
     if (!packedAll) {
-        Log::Warn("FontAtlas: glyphs of ", ttfPath, " do not fit an atlas at size ", bakeSize);
+        *warning =
+            "FontAtlas: glyphs of " + ttfPath + " do not fit an atlas at size " + std::to_string(bakeSize);
         return false;
     }
     const float invW = 1.0f / static_cast<float>(width_), invH = 1.0f / static_cast<float>(height_);

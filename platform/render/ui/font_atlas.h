@@ -31,6 +31,9 @@ class FontAtlas {
     // A missing or unreadable file is logged and leaves the atlas unloaded (texts then draw
     // nothing).
     bool Load(const std::string& ttfPath, float bakeSize = 64.0f);
+    // Starts baking the font on another thread (at start-up, while the window opens); the next
+    // Load of the same file and size takes the result instead of baking it again.
+    static void LoadAhead(const std::string& ttfPath, float bakeSize = 64.0f);
     bool Loaded() const;
 
     // The glyph for a code point, or '?' for one the atlas lacks; null only when unloaded.
@@ -48,8 +51,12 @@ class FontAtlas {
     const std::vector<unsigned char>& AtlasPixels() const { return pixels_; }
 
  private:
+    // Load without the log line: what went wrong goes to `warning`.
+    bool Bake(const std::string& ttfPath, float bakeSize, std::string* warning);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::string aheadWarning_;  // of a bake ahead, logged by the Load that takes it
     float bakeSize_ = 0, ascent_ = 0, descent_ = 0, lineGap_ = 0;
     int width_ = 0, height_ = 0;
     std::vector<unsigned char> pixels_;

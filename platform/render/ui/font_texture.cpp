@@ -59,12 +59,18 @@ std::vector<std::vector<unsigned char>> FontTexture::Levels(const FontAtlas& reg
     return levels;
 }
 
+void FontTexture::PrepareAhead(const FontAtlas& regular, const FontAtlas& bold) {
+    if (texture_ == 0 && !ahead_.valid())
+        ahead_ = std::async(std::launch::async, [&regular, &bold] { return Levels(regular, bold); });
+}
+
 unsigned FontTexture::Get(const FontAtlas& regular, const FontAtlas& bold) {
     if (texture_ != 0) return texture_;
     // The smaller levels are averaged on the CPU rather than by glGenerateMipmap: on a software
     // renderer that call compiles a blit program of its own, a large share of the time from the
     // start to the first frame.
-    const std::vector<std::vector<unsigned char>> levels = Levels(regular, bold);
+    const std::vector<std::vector<unsigned char>> levels =
+        ahead_.valid() ? ahead_.get() : Levels(regular, bold);
     if (levels.empty()) return 0;
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);

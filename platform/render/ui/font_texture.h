@@ -5,6 +5,7 @@
 // top-left corner; its texture coordinates are scaled by UvScale.
 //
 // Lifetime: Get and destruction with the GL context current. Main thread only.
+#include <future>
 #include <vector>
 
 #include "platform/render/ui/font_atlas.h"
@@ -20,6 +21,9 @@ class FontTexture {
 
     // The texture (RG8, mipmapped), made on the first call; 0 when neither atlas is loaded.
     unsigned Get(const FontAtlas& regular, const FontAtlas& bold);
+    // Starts averaging the levels on another thread, for the first Get; the atlases must stay as
+    // they are until then.
+    void PrepareAhead(const FontAtlas& regular, const FontAtlas& bold);
     // What the texture coordinates of `atlas` are multiplied by in the shared texture.
     static float UvScale(const FontAtlas& atlas, const FontAtlas& regular, const FontAtlas& bold);
     // The texture's levels, largest first, two bytes a texel (regular, bold), each level the
@@ -28,6 +32,7 @@ class FontTexture {
 
  private:
     unsigned texture_ = 0;
+    std::future<std::vector<std::vector<unsigned char>>> ahead_;
 };
 
 }  // namespace ss

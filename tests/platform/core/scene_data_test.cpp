@@ -3,10 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "platform/core/probe.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene_cache.h"
 #include "platform/core/scene_data_error.h"
+#include "platform/core/scene_loader.h"
 #include "platform/core/world.h"
 
 namespace ss::test {
@@ -193,6 +196,43 @@ TEST_F(SceneData, ReloadsSeeEditedScenesAndPrefabFiles) {
         EXPECT_EQ(b->GetComponent<Holder>()->number, s.number) << s.edit;
         EXPECT_EQ(t.world.ObjectCount(), 1u) << s.edit;
     }
+    std::filesystem::remove_all(root);
+}
+
+// A scene expanded ahead on another thread (while the window opens) loads as a first load: the
+// same objects, any prefab file edited since then read again, no copy kept before a second load.
+TEST_F(SceneData, ScenesExpandedAheadLoadAsFirstLoads) {
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "ahead-content";
+    std::filesystem::create_directories(root / "prefabs");
+    auto box = [&](int n) {
+        std::ofstream(root / "prefabs" / "Box.json")
+            << R"({"name": "Box", "components": [{"type": "Holder", "target": ".", "number": )" << n << "}]}";
+    };
+    const std::string scene = R"({"objects": [{"prefab": "Box", "name": "B"}]})";
+    t.world.SetContentRoot(root.string());
+    auto expandAhead = [&] {
+        return std::async(std::launch::async,
+                          [&] { return SceneLoader::ExpandAhead(t.world, scene, "ahead.json"); })
+            .get();
+    };
+    for (int edited : {0, 1}) {
+        box(1);
+        std::unique_ptr<SceneCache::Entry> ahead = expandAhead();
+        ASSERT_NE(ahead, nullptr);
+        t.world.Scenes().Store(std::move(ahead));
+        if (edited) box(2);
+        t.world.LoadSceneJson(scene, "ahead.json");
+        Object* b = t.world.Find("B");
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetComponent<Holder>()->number, 1 + edited);
+        EXPECT_EQ(b->GetComponent<Holder>()->target, b);
+        SceneCache::Entry* entry = t.world.Scenes().Find("ahead.json", scene, root.string());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->built.empty()) << "copies are kept from the second load on";
+    }
+    t.world.LoadSceneJson(scene, "ahead.json");
+    EXPECT_FALSE(t.world.Scenes().Find("ahead.json", scene, root.string())->built.empty());
+    EXPECT_THROW(SceneLoader::ExpandAhead(t.world, "{", "bad.json"), SceneDataError);
     std::filesystem::remove_all(root);
 }
 

@@ -55,7 +55,9 @@ TEST(FormBody, ReadsFieldsInOrderAndRefusesBrokenEscapes) {
          {Case{"a=1&b=x%20y+z", true, {{"a", "1"}, {"b", "x y z"}}},
           Case{"posRot=1x2x&&empty=&flag", true, {{"posRot", "1x2x"}, {"empty", ""}, {"flag", ""}}},
           Case{"n=%C3%A7%26%3D", true, {{"n", "\xc3\xa7&="}}}, Case{"", true, {}}, Case{"a=%G1", false, {}},
-          Case{"a=%4", false, {}}, Case{"a=%", false, {}}}) {
+          Case{"a=%4", false, {}}, Case{"a=%", false, {}},
+          Case{"m=1.5E%2B07x++2%2b%41", true, {{"m", "1.5E+07x  2+A"}}},
+          Case{"+%41+", true, {{" A ", ""}}}}) {
         SCOPED_TRACE(c.body);
         FormFields got;
         EXPECT_EQ(c.ok, ParseFormBody(c.body, got));

@@ -26,7 +26,7 @@ TEST(PackedMotion, TextsComeBackByteForByteAtHalfTheSize) {
 
 TEST(PackedMotion, OtherSymbolsStayTextAndBrokenFormsAreRefused) {
     for (const std::string& text :
-         std::vector<std::string>{"1.5x2 x", "nanx", "1,5x", std::string("1x\0x", 4), "1.5X"})
+         std::vector<std::string>{"1.5x2 x", "nanx", "1,5x", std::string("1x\0x", 4), "1.5X", "1.5xX", "a1x"})
         EXPECT_FALSE(PackMotionText(text)) << text;
     std::string back;
     for (const std::string& packed : std::vector<std::string>{

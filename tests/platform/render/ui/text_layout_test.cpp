@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
+
+#include "platform/log/log.h"
 
 namespace ss {
 namespace {
@@ -112,6 +115,30 @@ TEST_F(RenderTextLayout, DrawsTurkishLettersAndShowsUnknownOnesAsQuestionMarks) 
     EXPECT_NE(dotless_i.u0, question.u0);
     EXPECT_EQ(snowman.u0, question.u0);
     EXPECT_EQ(broken.u0, question.u0);
+}
+
+// A font baked ahead on another thread is the atlas a plain load bakes; a file that cannot be
+// read is still logged, by the load that takes it, on the thread that asked.
+TEST_F(RenderTextLayout, FontsBakedAheadMatchAPlainLoad) {
+    FontAtlas::LoadAhead(FontAtlas::kRegularPath, 32.0f);
+    FontAtlas::LoadAhead("/nonexistent/font.ttf");
+    FontAtlas plain, ahead, missing;
+    ASSERT_TRUE(plain.Load(FontAtlas::kRegularPath, 32.0f));
+    ASSERT_TRUE(ahead.Load(FontAtlas::kRegularPath, 32.0f));
+    EXPECT_EQ(ahead.AtlasPixels(), plain.AtlasPixels());
+    EXPECT_EQ(ahead.AtlasWidth(), plain.AtlasWidth());
+    EXPECT_EQ(ahead.Ascent(), plain.Ascent());
+    EXPECT_EQ(ahead.Kerning('A', 'V'), plain.Kerning('A', 'V'));
+    EXPECT_EQ(ahead.Find(U'\u015F')->u0, plain.Find(U'\u015F')->u0);
+
+    std::vector<std::string> warnings;
+    Log::SetSink([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Warn) warnings.push_back(line);
+    });
+    EXPECT_FALSE(missing.Load("/nonexistent/font.ttf"));
+    Log::SetSink(nullptr);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("/nonexistent/font.ttf"), std::string::npos);
 }
 
 }  // namespace
