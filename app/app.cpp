@@ -141,8 +141,12 @@ int RunApp(int argc, char** argv) {
         firstScene = std::async(std::launch::async, ExpandAhead, std::ref(world), world.ScenePath(0));
         FontAtlas::LoadAhead(FontAtlas::kRegularPath);
         FontAtlas::LoadAhead(FontAtlas::kBoldPath);
-        HttpClient::LoadAhead();
-        if (!opts.mute) AudioSystem::LoadAhead();
+        // Not in sanitizer builds: LeakSanitizer's scan at exit crashes now and then once a
+        // library was opened on another thread. There they open on first use.
+        if (!kSanitized) {
+            HttpClient::LoadAhead();
+            if (!opts.mute) AudioSystem::LoadAhead();
+        }
         WindowOptions windowOptions;
         windowOptions.width = opts.windowWidth;
         windowOptions.height = opts.windowHeight;
