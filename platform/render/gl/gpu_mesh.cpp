@@ -28,6 +28,7 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
     vertexCount_ = std::exchange(other.vertexCount_, 0);
     serial_ = other.serial_;
     usage_ = other.usage_;
+    flatFaces_ = other.flatFaces_;
     cpu_ = std::move(other.cpu_);
     return *this;
 }
@@ -38,6 +39,7 @@ void GpuMesh::Release() {
     if (ibo_ != 0) glDeleteBuffers(1, &ibo_);
     vao_ = vbo_ = ibo_ = 0;
     indexCount_ = vertexCount_ = 0;
+    flatFaces_ = false;
 }
 
 bool GpuMesh::Upload(const MeshData& data, Usage usage) {
@@ -72,6 +74,7 @@ bool GpuMesh::Upload(const MeshData& data, Usage usage) {
     glBindVertexArray(0);
     indexCount_ = static_cast<int>(data.indices.size());
     vertexCount_ = static_cast<int>(data.vertices.size());
+    flatFaces_ = usage == Usage::Static && data.FlatFaces();
     if (usage == Usage::Dynamic) cpu_ = data;
     return LogGlErrors("GpuMesh::Upload");
 }

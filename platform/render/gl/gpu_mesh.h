@@ -32,6 +32,9 @@ class GpuMesh {
     int IndexCount() const { return indexCount_; }
     int VertexCount() const { return vertexCount_; }
     Usage GetUsage() const { return usage_; }
+    // Static meshes whose faces are flat (see MeshData::FlatFaces); a dynamic mesh's normals
+    // are smoothed whenever it moves.
+    bool FlatFaces() const { return flatFaces_; }
     // Unique per mesh for the process; draw lists sort by it so batching is deterministic.
     unsigned Serial() const { return serial_; }
     // The vertex array object, for the renderer's draw calls.
@@ -47,6 +50,7 @@ class GpuMesh {
     int indexCount_ = 0, vertexCount_ = 0;
     unsigned serial_ = 0;
     Usage usage_ = Usage::Static;
+    bool flatFaces_ = false;
     MeshData cpu_;
 };
 

@@ -25,4 +25,13 @@ void MeshData::RecomputeNormals() {
     for (Vertex& v : vertices) v.normal = v.normal.SqrLength() > 0.0f ? v.normal.Normalized() : Vec3::Up();
 }
 
+bool MeshData::FlatFaces() const {
+    if (indices.empty()) return false;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const Vec3 n = vertices[indices[i]].normal;
+        if (vertices[indices[i + 1]].normal != n || vertices[indices[i + 2]].normal != n) return false;
+    }
+    return true;
+}
+
 }  // namespace ss

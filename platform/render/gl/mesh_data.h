@@ -27,6 +27,9 @@ struct MeshData {
     bool SetPositions(std::span<const Vec3> positions);
     // Smooth normals: each vertex gets the area-weighted sum of the faces around it.
     void RecomputeNormals();
+    // True when the three corners of every triangle share one normal (boxes, planes): such a
+    // mesh can be lit once per face instead of once per pixel, to the same result.
+    bool FlatFaces() const;
 };
 
 }  // namespace ss

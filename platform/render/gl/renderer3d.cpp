@@ -136,16 +136,17 @@ void Renderer3D::PackLights(const RenderFrame& frame) {
             float* p = lights_.pointPosition + lights_.point * 3;
             float* k = lights_.pointColor + lights_.point * 4;
             p[0] = light.position.x, p[1] = light.position.y, p[2] = light.position.z;
-            k[0] = c.r, k[1] = c.g, k[2] = c.b, k[3] = c.a;
+            const float range = std::max(light.range, 1e-4f);
+            k[0] = c.r, k[1] = c.g, k[2] = c.b, k[3] = 1.0f / (range * range);
             ++lights_.point;
         }
     }
 }
 
 const MeshShaders::Variant* Renderer3D::UseShader(const RenderFrame& frame, const Mat4& viewProjection,
-                                                  bool lit) {
+                                                  bool lit, bool flatFaces) {
     const MeshShaders::Key key{lit, lit ? lights_.directional : 0, lit ? lights_.point : 0,
-                               frame.settings.fogMode};
+                               frame.settings.fogMode, lit && flatFaces};
     const MeshShaders::Variant* v = shaders_.Get(key);
     if (v == nullptr) return nullptr;
     v->program.Use();
@@ -185,14 +186,15 @@ void Renderer3D::DrawBatches(const RenderFrame& frame, const Mat4& viewProjectio
     // front face turns clockwise.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    int lit = -1;
+    int shading = -1;  // lit, then flat faces, as bits
     const MeshShaders::Variant* shader = nullptr;
     for (auto it = begin; it != end; ++it) {
         const DrawList::Batch& batch = *it;
         if (batch.mesh->Empty()) continue;  // a mesh whose upload failed (already logged)
-        if (lit != static_cast<int>(batch.lit)) {
-            lit = static_cast<int>(batch.lit);
-            shader = UseShader(frame, viewProjection, batch.lit);
+        const bool flatFaces = batch.lit && batch.mesh->FlatFaces();
+        if (shading != (static_cast<int>(batch.lit) | static_cast<int>(flatFaces) << 1)) {
+            shading = static_cast<int>(batch.lit) | static_cast<int>(flatFaces) << 1;
+            shader = UseShader(frame, viewProjection, batch.lit, flatFaces);
         }
         if (shader == nullptr) continue;  // its variant does not build (already logged)
         if (batch.doubleSided)

@@ -41,7 +41,8 @@ class Renderer3D {
     // The frame's enabled lights, split by kind, as the mesh shaders take them.
     void PackLights(const RenderFrame& frame);
     void UploadInstances();
-    const MeshShaders::Variant* UseShader(const RenderFrame& frame, const Mat4& viewProjection, bool lit);
+    const MeshShaders::Variant* UseShader(const RenderFrame& frame, const Mat4& viewProjection, bool lit,
+                                          bool flatFaces);
     void DrawBatches(const RenderFrame& frame, const Mat4& viewProjection, BatchIterator begin,
                      BatchIterator end);
 

@@ -146,6 +146,19 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// Flat faces may be lit once per face; a smooth mesh lit that way would show its facets.
+TEST(RenderMeshFlatFaces, OnlyWhereEveryCornerOfATriangleSharesItsNormal) {
+    EXPECT_TRUE(MeshBuilder::Box({2, 1, 3}).FlatFaces());
+    EXPECT_TRUE(MeshBuilder::Plane().FlatFaces());
+    EXPECT_FALSE(MeshBuilder::Sphere().FlatFaces());
+    EXPECT_FALSE(MeshBuilder::Cylinder().FlatFaces());  // flat caps, smooth sides
+    EXPECT_FALSE(MeshBuilder::Capsule(0.2f, 1.0f).FlatFaces());
+    EXPECT_FALSE(MeshData{}.FlatFaces());
+    MeshData bent = MeshBuilder::Box();
+    bent.vertices[bent.indices[2]].normal = Vec3{0.6f, 0.8f, 0.0f};
+    EXPECT_FALSE(bent.FlatFaces());
+}
+
 TEST(RenderMeshGrid, VerticesRunRowByRowAndNormalsFollowMovedPositions) {
     MeshData grid = MeshBuilder::Grid(4, 4, {4, 4});
     ASSERT_EQ(grid.vertices.size(), 25u);

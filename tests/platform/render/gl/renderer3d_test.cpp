@@ -158,13 +158,19 @@ TEST_P(Render3DLighting, LightsTheFaceTheyReach) {
     frame_.settings.ambientColor = Color{0.4f, 0.4f, 0.4f};
     frame_.settings.ambientIntensity = 0.5f;  // ambient 0.2
     frame_.lights = c.lights;
-    DrawItem box = Box({0, 0, 5}, Color{0.8f, 0.8f, 0.8f}, true);
-    box.material.emissive = c.emissive;
-    frame_.items = {box};
-    const Color seen = Draw().Pixel(kWidth / 2, kHeight / 2);
-    EXPECT_TRUE(ColorNear(
-        seen, Color{c.expected + c.emissive.r, c.expected + c.emissive.g, c.expected + c.emissive.b}, 0.02f))
-        << c.name;
+    // A box's flat faces are lit once per face, a sphere per pixel; the middle of the screen
+    // sees both face on, 4.5 away.
+    for (bool sphere : {false, true}) {
+        DrawItem item = Box({0, 0, 5}, Color{0.8f, 0.8f, 0.8f}, true);
+        if (sphere) item.mesh = &context_->meshes->Sphere();
+        item.material.emissive = c.emissive;
+        frame_.items = {item};
+        const Color seen = Draw().Pixel(kWidth / 2, kHeight / 2);
+        EXPECT_TRUE(ColorNear(
+            seen, Color{c.expected + c.emissive.r, c.expected + c.emissive.g, c.expected + c.emissive.b},
+            0.02f))
+            << c.name << (sphere ? " (sphere)" : " (box)");
+    }
 }
 
 // Face colour 0.8; ambient 0.2 gives 0.16 alone.
