@@ -533,7 +533,6 @@ void World::DestroyTree(Object& root) {
     std::vector<Object*>& siblings = root.parent_ ? root.parent_->children_ : roots_;
     if (auto it = std::find(siblings.begin(), siblings.end(), &root); it != siblings.end())
         siblings.erase(it);
-    if (destroyBatchDepth_ == 0) SweepDestroyed();
 }
 
 void World::SweepDestroyed() {

@@ -127,7 +127,7 @@ class World {
     void WalkBehaviours(uint8_t hook, F&& f);
     void FlushDestroys();
     // Runs the tree's destroy callbacks, then marks it destroyed (WeakRefs to it read null) and
-    // takes it out of the hierarchy. It is freed when the outermost DestroyBatch ends.
+    // takes it out of the hierarchy. Called inside a DestroyBatch, whose end frees it.
     void DestroyTree(Object& root);
     // Drops every object destroyed since the last sweep from the lists, one pass each, and frees it.
     void SweepDestroyed();
