@@ -93,7 +93,7 @@ class Object {
     bool inScene_ = false;            // built and awakened (false while a scene is being built)
     bool asset_ = false;
     bool destroyRequested_ = false;
-    bool destroyed_ = false;  // callbacks done; freed before DestroyNow returns
+    bool destroyed_ = false;  // callbacks done; freed when the world's destroy batch ends
     bool keptAcrossLoads_ = false;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;

@@ -32,8 +32,11 @@ World::World()
 
 World::~World() {
     ForEachSystem([&](EngineSystem* s) { s->SceneUnloading(); });
-    std::vector<Object*> roots = roots_;
-    for (Object* r : roots) DestroyNow(*r);
+    {
+        DestroyBatch batch(*this);
+        std::vector<Object*> roots = roots_;
+        for (Object* r : roots) DestroyTree(*r);
+    }
     objects_.clear();
     assets_.clear();
     routines_.Clear();
@@ -443,6 +446,7 @@ void World::Frame(double realDeltaSeconds) {
 // ---------------------------------------------------------------- destroying
 
 void World::FlushDestroys() {
+    DestroyBatch batch(*this);
     for (bool any = true; any;) {
         any = false;
         std::vector<WeakRef<Component>> comps;
@@ -463,11 +467,12 @@ void World::FlushDestroys() {
         for (auto& ref : due) {
             // Null when an ancestor destroyed earlier in this pass took it along.
             if (Object* o = ref.Get()) {
-                DestroyNow(*o);
+                DestroyTree(*o);
                 any = true;
             }
         }
     }
+    if (destroyBatchDepth_ == 1) SweepDestroyed();  // before the compaction below
     if (compactBehaviours_) {
         std::erase(behaviours_, nullptr);
         compactBehaviours_ = false;
@@ -491,7 +496,9 @@ void World::DestroyComponentNow(Component& c) {
     std::erase_if(list, [&](auto& p) { return p.get() == &c; });
 }
 
-void World::DestroyNow(Object& root) {
+void World::DestroyTree(Object& root) {
+    // Taken along by an ancestor, or destroyed from inside its own callbacks.
+    if (root.destroyed_) return;
     std::vector<Object*> all;
     root.CollectSubtree(all, true);
     root.destroyRequested_ = true;
@@ -508,25 +515,33 @@ void World::DestroyNow(Object& root) {
             }
         }
     for (Object* o : all) {
+        if (o->destroyed_) continue;  // destroyed by one of the callbacks above
         for (auto& c : o->components_) {
             if (auto* b = ComponentCast::To<Behaviour>(c.get())) {
                 routines_.StopOwnedBy(*b);
                 invokes_.Cancel(*b, nullptr);
             }
+            c->destroyRequested_ = true;
+            c->life_.End();
         }
         o->destroyRequested_ = true;
         o->destroyed_ = true;
+        o->life_.End();
+        if (!o->asset_) ++unswept_;
     }
-    // One pass over the lists for the whole tree: a pass per behaviour made unloading a big
-    // scene quadratic.
+    // Out of the hierarchy at once, so the searches of later callbacks cannot find it.
+    std::vector<Object*>& siblings = root.parent_ ? root.parent_->children_ : roots_;
+    if (auto it = std::find(siblings.begin(), siblings.end(), &root); it != siblings.end())
+        siblings.erase(it);
+}
+
+void World::SweepDestroyed() {
+    if (unswept_ == 0) return;
     auto gone = [](const Behaviour* b) { return b && b->GetObject().destroyed_; };
     std::replace_if(behaviours_.begin(), behaviours_.end(), gone, static_cast<Behaviour*>(nullptr));
     std::erase_if(pendingStart_, gone);
     compactBehaviours_ = true;
-    if (root.parent_)
-        std::erase(root.parent_->children_, &root);
-    else
-        std::erase(roots_, &root);
+    unswept_ = 0;
     std::erase_if(objects_, [](auto& p) { return p->destroyed_; });
 }
 
@@ -552,9 +567,12 @@ void World::UnloadScene() {
     // A scene starts on a physics step boundary, so its steps fall at the same frames every time.
     accumulator_ = 0;
     ForEachSystem([&](EngineSystem* s) { s->SceneUnloading(); });
-    std::vector<Object*> roots = roots_;
-    for (Object* r : roots)
-        if (!r->keptAcrossLoads_) DestroyNow(*r);
+    {
+        DestroyBatch batch(*this);
+        std::vector<Object*> roots = roots_;
+        for (Object* r : roots)
+            if (!r->keptAcrossLoads_) DestroyTree(*r);
+    }
     FlushDestroys();
 }
 

@@ -69,7 +69,7 @@ class World {
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = false) const;
     const std::vector<Object*>& Roots() const { return roots_; }
-    size_t ObjectCount() const { return objects_.size(); }
+    size_t ObjectCount() const { return objects_.size() - unswept_; }
 
     // ---- the frame ----
     void Frame(double realDeltaSeconds);
@@ -126,7 +126,11 @@ class World {
     template <class F>
     void WalkBehaviours(uint8_t hook, F&& f);
     void FlushDestroys();
-    void DestroyNow(Object& o);
+    // Runs the tree's destroy callbacks, then marks it destroyed (WeakRefs to it read null) and
+    // takes it out of the hierarchy. Called inside a DestroyBatch, whose end frees it.
+    void DestroyTree(Object& root);
+    // Drops every object destroyed since the last sweep from the lists, one pass each, and frees it.
+    void SweepDestroyed();
     void DestroyComponentNow(Component& c);
     void ApplySceneLoad(int index);
     void UnloadScene();
@@ -167,6 +171,17 @@ class World {
     struct CallbackScope {
         explicit CallbackScope(World& w) : world(w) { ++world.callbackDepth_; }
         ~CallbackScope();
+        World& world;
+    };
+    // Destroys inside a batch (a scene unload, the end-of-frame destroys) are freed together when
+    // it ends: a pass over every list per destroyed root made unloading a big scene quadratic.
+    int destroyBatchDepth_ = 0;
+    size_t unswept_ = 0;  // destroyed objects still waiting in objects_
+    struct DestroyBatch {
+        explicit DestroyBatch(World& w) : world(w) { ++world.destroyBatchDepth_; }
+        ~DestroyBatch() {
+            if (--world.destroyBatchDepth_ == 0) world.SweepDestroyed();
+        }
         World& world;
     };
 };
