@@ -17,6 +17,7 @@
 #include "app/report.h"
 #include "app/windowed_runner.h"
 #include "platform/audio/audio_system.h"
+#include "platform/core/sanitized_build.h"
 #include "platform/core/scene_cache.h"
 #include "platform/core/scene_data_error.h"
 #include "platform/core/scene_loader.h"
@@ -37,17 +38,7 @@
 namespace ss {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = kSanitizedBuild;
 
 bool ReadFile(const std::string& path, std::string& out) {
     std::error_code ec;
@@ -138,12 +129,11 @@ int RunApp(int argc, char** argv) {
     // baked, meanwhile.
     std::future<std::unique_ptr<SceneCache::Entry>> firstScene;
     if (!opts.headless) {
-        firstScene = std::async(std::launch::async, ExpandAhead, std::ref(world), world.ScenePath(0));
-        FontAtlas::LoadAhead(FontAtlas::kRegularPath);
-        FontAtlas::LoadAhead(FontAtlas::kBoldPath);
-        // Not in sanitizer builds: LeakSanitizer's scan at exit crashes now and then once a
-        // library was opened on another thread. There they open on first use.
+        // Not in sanitizer builds (see sanitized_build.h): there all of it happens on first use.
         if (!kSanitized) {
+            firstScene = std::async(std::launch::async, ExpandAhead, std::ref(world), world.ScenePath(0));
+            FontAtlas::LoadAhead(FontAtlas::kRegularPath);
+            FontAtlas::LoadAhead(FontAtlas::kBoldPath);
             HttpClient::LoadAhead();
             if (!opts.mute) AudioSystem::LoadAhead();
         }
@@ -182,7 +172,7 @@ int RunApp(int argc, char** argv) {
             if (!opts.mute) world.GetSystem<AudioSystem>().OpenDevice();
             // Real time runs on in the window: the frames poll the network and never wait on it.
             world.GetSystem<HttpClient>().SetWaitForTransfers(false);
-            if (std::unique_ptr<SceneCache::Entry> ahead = firstScene.get())
+            if (std::unique_ptr<SceneCache::Entry> ahead = firstScene.valid() ? firstScene.get() : nullptr)
                 world.Scenes().Store(std::move(ahead));
             world.LoadScene(0);
             WindowedRunner runner(*window, world, opts, std::move(script));

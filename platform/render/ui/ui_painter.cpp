@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/core/sanitized_build.h"
 #include "platform/math/mathf.h"
 #include "platform/render/gl/gl.h"
 
@@ -91,7 +92,7 @@ UiPainter::~UiPainter() {
 bool UiPainter::Init(const std::string& regularFont, const std::string& boldFont) {
     regular_.Load(regularFont);
     bold_.Load(boldFont);
-    fonts_.PrepareAhead(regular_, bold_);  // ready by the first frame's text
+    if (!kSanitizedBuild) fonts_.PrepareAhead(regular_, bold_);  // ready by the first frame's text
     if (!program_.Build("ui", kVertex, kFragment)) {
         Log::Warn("UiPainter: shader unavailable, the UI will not be drawn");
         return false;
