@@ -1,10 +1,9 @@
 #include "platform/audio/mixer_library.h"
 
-#include <dlfcn.h>
-
 #include <future>
 #include <mutex>
 
+#include "platform/core/shared_library.h"
 #include "platform/log/log.h"
 
 namespace ss {
@@ -15,24 +14,15 @@ std::once_flag g_once;
 MixerLibrary g_library;
 bool g_opened = false;
 
-template <class F>
-bool Bind(void* handle, F& slot, const char* name) {
-    slot = reinterpret_cast<F>(dlsym(handle, name));
-    return slot != nullptr;
-}
-
 }  // namespace
 
 bool MixerLibrary::Open() {
-    // Kept open for the life of the process, as a linked library would be.
-    void* handle = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return false;
-    return Bind(handle, openAudio, "Mix_OpenAudio") && Bind(handle, closeAudio, "Mix_CloseAudio") &&
-           Bind(handle, allocateChannels, "Mix_AllocateChannels") &&
-           Bind(handle, loadWavRw, "Mix_LoadWAV_RW") && Bind(handle, freeChunk, "Mix_FreeChunk") &&
-           Bind(handle, playChannelTimed, "Mix_PlayChannelTimed") &&
-           Bind(handle, haltChannel, "Mix_HaltChannel") && Bind(handle, playing, "Mix_Playing") &&
-           Bind(handle, volume, "Mix_Volume");
+    const SharedLibrary lib("libSDL2_mixer-2.0.so.0");
+    return lib.IsOpen() && lib.Bind(openAudio, "Mix_OpenAudio") && lib.Bind(closeAudio, "Mix_CloseAudio") &&
+           lib.Bind(allocateChannels, "Mix_AllocateChannels") && lib.Bind(loadWavRw, "Mix_LoadWAV_RW") &&
+           lib.Bind(freeChunk, "Mix_FreeChunk") && lib.Bind(playChannelTimed, "Mix_PlayChannelTimed") &&
+           lib.Bind(haltChannel, "Mix_HaltChannel") && lib.Bind(playing, "Mix_Playing") &&
+           lib.Bind(volume, "Mix_Volume");
 }
 
 bool MixerLibrary::Opened() {

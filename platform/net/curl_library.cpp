@@ -1,10 +1,9 @@
 #include "platform/net/curl_library.h"
 
-#include <dlfcn.h>
-
 #include <future>
 #include <mutex>
 
+#include "platform/core/shared_library.h"
 #include "platform/log/log.h"
 
 namespace ss {
@@ -15,29 +14,19 @@ std::once_flag g_once;
 CurlLibrary g_library;
 bool g_opened = false;
 
-template <class F>
-bool Bind(void* handle, F& slot, const char* name) {
-    slot = reinterpret_cast<F>(dlsym(handle, name));
-    return slot != nullptr;
-}
-
 }  // namespace
 
 bool CurlLibrary::Open() {
-    // Kept open for the life of the process, as a linked library would be.
-    void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return false;
-    return Bind(handle, globalInit, "curl_global_init") && Bind(handle, easyInit, "curl_easy_init") &&
-           Bind(handle, easySetopt, "curl_easy_setopt") && Bind(handle, easyGetinfo, "curl_easy_getinfo") &&
-           Bind(handle, easyCleanup, "curl_easy_cleanup") &&
-           Bind(handle, easyStrerror, "curl_easy_strerror") &&
-           Bind(handle, slistAppend, "curl_slist_append") &&
-           Bind(handle, slistFreeAll, "curl_slist_free_all") && Bind(handle, multiInit, "curl_multi_init") &&
-           Bind(handle, multiCleanup, "curl_multi_cleanup") &&
-           Bind(handle, multiAddHandle, "curl_multi_add_handle") &&
-           Bind(handle, multiRemoveHandle, "curl_multi_remove_handle") &&
-           Bind(handle, multiPerform, "curl_multi_perform") && Bind(handle, multiPoll, "curl_multi_poll") &&
-           Bind(handle, multiInfoRead, "curl_multi_info_read");
+    const SharedLibrary lib("libcurl.so.4");
+    return lib.IsOpen() && lib.Bind(globalInit, "curl_global_init") && lib.Bind(easyInit, "curl_easy_init") &&
+           lib.Bind(easySetopt, "curl_easy_setopt") && lib.Bind(easyGetinfo, "curl_easy_getinfo") &&
+           lib.Bind(easyCleanup, "curl_easy_cleanup") && lib.Bind(easyStrerror, "curl_easy_strerror") &&
+           lib.Bind(slistAppend, "curl_slist_append") && lib.Bind(slistFreeAll, "curl_slist_free_all") &&
+           lib.Bind(multiInit, "curl_multi_init") && lib.Bind(multiCleanup, "curl_multi_cleanup") &&
+           lib.Bind(multiAddHandle, "curl_multi_add_handle") &&
+           lib.Bind(multiRemoveHandle, "curl_multi_remove_handle") &&
+           lib.Bind(multiPerform, "curl_multi_perform") && lib.Bind(multiPoll, "curl_multi_poll") &&
+           lib.Bind(multiInfoRead, "curl_multi_info_read");
 }
 
 bool CurlLibrary::Opened() {
