@@ -32,16 +32,13 @@ void RecordingService::Install(HttpApp& app) {
         s.Post(route.first,
                [this, kind, cap = app.MaxBodyBytes()](const httplib::Request& req, httplib::Response& res,
                                                       const httplib::ContentReader& read) {
-                   store_.UploadsUnderWay(1);
                    std::string body;
                    const bool whole = read([&](const char* data, size_t length) {
                        body.append(data, length);
                        return body.size() <= cap;
                    });
-                   if (!whole || body.size() > cap) {
-                       store_.UploadsUnderWay(-1);
+                   if (!whole || body.size() > cap)
                        return HttpApp::Reject(res, 413, "the upload is too large");
-                   }
                    Upload(req, body, res, kind);
                });
     }
@@ -66,38 +63,20 @@ void RecordingService::Install(HttpApp& app) {
 
 void RecordingService::Upload(const httplib::Request& req, const std::string& body, httplib::Response& res,
                               RecordingKind kind) {
-    UploadCheck check;
-    const bool checked = CheckUpload(req, body, res, check);
-    // Counted out just before it queues, and on its way out if refused: the store need not
-    // wait for this one any more. The route counted it in as it began reading.
-    store_.UploadsUnderWay(-1);
-    if (!checked) return;
+    if (!limiter_->Allow(req.remote_addr))
+        return HttpApp::Reject(res, 429, "too many uploads, try again later");
+    const std::string type = req.get_header_value("Content-Type");
+    if (type.rfind("application/x-www-form-urlencoded", 0) != 0)
+        return HttpApp::Reject(res, 400, "expected an application/x-www-form-urlencoded form");
+    FormFields fields;
+    if (!ParseFormBody(body, fields)) return HttpApp::Reject(res, 400, "the form is not URL-encoded");
+    UploadCheck check = validator_.Check(fields);
+    if (!check.ok) return HttpApp::Reject(res, 400, check.reason);
     std::string error;
     if (!store_.Add(check.recording, kind, error))
         return HttpApp::Reject(res, 503, "cannot store the upload");
     if (kind == RecordingKind::Play) stale_ = true;
     res.set_content("stored\n", "text/plain");
-}
-
-bool RecordingService::CheckUpload(const httplib::Request& req, const std::string& body,
-                                   httplib::Response& res, UploadCheck& check) {
-    if (!limiter_->Allow(req.remote_addr)) {
-        HttpApp::Reject(res, 429, "too many uploads, try again later");
-        return false;
-    }
-    const std::string type = req.get_header_value("Content-Type");
-    if (type.rfind("application/x-www-form-urlencoded", 0) != 0) {
-        HttpApp::Reject(res, 400, "expected an application/x-www-form-urlencoded form");
-        return false;
-    }
-    FormFields fields;
-    if (!ParseFormBody(body, fields)) {
-        HttpApp::Reject(res, 400, "the form is not URL-encoded");
-        return false;
-    }
-    check = validator_.Check(fields);
-    if (!check.ok) HttpApp::Reject(res, 400, check.reason);
-    return check.ok;
 }
 
 std::shared_ptr<const std::string> RecordingService::ResultsJson() {

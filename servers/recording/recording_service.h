@@ -43,9 +43,6 @@ class RecordingService {
     std::shared_ptr<const ResultsFile> Results();
     void Upload(const httplib::Request& req, const std::string& body, httplib::Response& res,
                 RecordingKind kind);
-    // The limits and checks of an upload; false with the refusal answered.
-    bool CheckUpload(const httplib::Request& req, const std::string& body, httplib::Response& res,
-                     UploadCheck& check);
 
     RecordingStore& store_;
     UploadValidator validator_;

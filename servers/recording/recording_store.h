@@ -15,9 +15,6 @@ class RecordingStore {
  public:
     virtual ~RecordingStore() = default;
     virtual bool Add(const Recording& recording, RecordingKind kind, std::string& error) = 0;
-    // An upload is being read and checked (+1), or is done with that (-1), whether an Add follows
-    // or not: a store that writes uploads together may wait a moment for the ones on their way.
-    virtual void UploadsUnderWay(int change) { (void)change; }
     // The `limit` most recent of one kind, newest first.
     virtual bool Recent(RecordingKind kind, int limit, std::vector<Recording>& out, std::string& error) = 0;
     virtual int Count(RecordingKind kind) = 0;

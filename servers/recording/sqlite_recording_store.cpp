@@ -34,8 +34,6 @@ constexpr auto kCheckpointEvery = std::chrono::seconds(1);
 // How long the writer looks out for the next upload before it sleeps: about the time an upload
 // takes to arrive and be checked, under a stream of them.
 constexpr auto kWriterWatch = std::chrono::microseconds(300);
-// How long the writer waits for uploads still being checked to join a batch.
-constexpr auto kGatherWatch = std::chrono::microseconds(50);
 
 // A pause in a wait loop, easy on the core it runs on and its sibling.
 void Relax() {
@@ -193,15 +191,6 @@ void SqliteRecordingStore::Writes() {
         queueWake_.wait(queue, [this] { return closing_ || !queue_.empty(); });
         writerAsleep_ = false;
         if (queue_.empty()) return;  // closing, and nothing left to store
-        if (underWay_.load(std::memory_order_relaxed) > 0 && !closing_) {
-            // A commit costs about as much for one upload as for several: the ones being checked
-            // now are waited for a moment, less than a commit takes, and stored with these.
-            queue.unlock();
-            const auto until = std::chrono::steady_clock::now() + kGatherWatch;
-            while (underWay_.load(std::memory_order_relaxed) > 0 && std::chrono::steady_clock::now() < until)
-                Relax();
-            queue.lock();
-        }
         batch.swap(queue_);
         queued_.store(0, std::memory_order_relaxed);
         queue.unlock();

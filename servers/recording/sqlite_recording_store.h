@@ -33,7 +33,6 @@ class SqliteRecordingStore : public RecordingStore {
     bool OpenFile(const std::string& path, std::string& error);
 
     bool Add(const Recording& recording, RecordingKind kind, std::string& error) override;
-    void UploadsUnderWay(int change) override { underWay_.fetch_add(change, std::memory_order_relaxed); }
     bool Recent(RecordingKind kind, int limit, std::vector<Recording>& out, std::string& error) override;
     int Count(RecordingKind kind) override;
     bool Ping() override;
@@ -69,7 +68,6 @@ class SqliteRecordingStore : public RecordingStore {
     std::vector<PendingPtr> queue_;
     std::atomic<size_t> queued_{0};  // queue_'s size, written under the lock, read without it
     bool writerAsleep_ = false;      // the writer waits on queueWake_
-    std::atomic<int> underWay_{0};   // uploads being read and checked, soon queued
     bool closing_ = false;
     std::thread writer_;
 
