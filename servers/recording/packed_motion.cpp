@@ -149,10 +149,14 @@ std::optional<std::string> PackDigits(std::string_view text, std::vector<protoco
         samples->reserve(text.size() / 64);
     }
     float sample[kColumns];
-    // A value is at least two bytes of text ("0x") and at most 59 bits.
-    std::string packed(5 + text.size() * 4 + 16, '\0');
-    packed[0] = kDigitForm;
-    BitWriter bits(packed.data() + 5);
+    // A value of n bytes of text ("0x" at least) takes at most 2 + 17 + 4 (n - 1) bits: never
+    // more than 1.5 bytes a byte of text. Written into this thread's scratch, which keeps its
+    // size, and copied out at its own.
+    thread_local std::string scratch;
+    const size_t most = 5 + text.size() + text.size() / 2 + 16;
+    if (scratch.size() < most) scratch.resize(most);
+    scratch[0] = kDigitForm;
+    BitWriter bits(scratch.data() + 5);
     Shape last[kColumns];
     bool seen[kColumns] = {};
     uint32_t values = 0;
@@ -226,9 +230,8 @@ std::optional<std::string> PackDigits(std::string_view text, std::vector<protoco
         if (++values == 0) return std::nullopt;  // past four thousand million values
     }
     if (samples && (values == 0 || values % kColumns != 0)) return std::nullopt;
-    packed.resize(static_cast<size_t>(bits.Finish() - packed.data()));
-    for (int i = 0; i < 4; ++i) packed[1 + i] = static_cast<char>(values >> (8 * i));
-    return packed;
+    for (int i = 0; i < 4; ++i) scratch[1 + i] = static_cast<char>(values >> (8 * i));
+    return std::string(scratch.data(), static_cast<size_t>(bits.Finish() - scratch.data()));
 }
 }  // namespace
 
