@@ -40,7 +40,8 @@ bool ParseShortFloat(std::string_view text, float& out) {
         const bool down = p < end && *p == '-';
         if (p < end && (*p == '-' || *p == '+')) ++p;
         int expDigits = 0;
-        for (; p < end && *p >= '0' && *p <= '9'; ++p, ++expDigits) exponent = exponent * 10 + (*p - '0');
+        for (; p < end && *p >= '0' && *p <= '9' && expDigits <= 3; ++p, ++expDigits)
+            exponent = exponent * 10 + (*p - '0');
         if (expDigits == 0 || expDigits > 3) return false;
         if (down) exponent = -exponent;
     }

@@ -71,11 +71,28 @@ TEST(MotionText, FloatsAreReadWholeAndFinite) {
 // Short texts are read by a quicker way than from_chars: it must give the very same float, for
 // the texts we write and for the longer and odder ones a client may send.
 TEST(MotionText, FloatsReadAsFromCharsReadsThem) {
-    std::vector<std::string> texts = {
-        "0",        "-0",           "5.",         ".5",          "-.5",
-        "16777215", "16777216",     "16777217",   "1.6777217",   "0.000000000001",
-        "1e10",     "1E+10",        "9999999E10", "1234567E-10", "3.4028235E+38",
-        "1E-45",    "7.006492E-46", "0.1",        "0.3",         "2.2250738585072014E-308"};
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "5.",
+                                      ".5",
+                                      "-.5",
+                                      "16777215",
+                                      "16777216",
+                                      "16777217",
+                                      "1.6777217",
+                                      "0.000000000001",
+                                      "1e10",
+                                      "1E+10",
+                                      "9999999E10",
+                                      "1234567E-10",
+                                      "3.4028235E+38",
+                                      "1E-45",
+                                      "7.006492E-46",
+                                      "0.1",
+                                      "0.3",
+                                      "2.2250738585072014E-308",
+                                      "1E-000000000005",
+                                      "25e0000000000000001"};
     uint32_t state = 12345;
     const auto next = [&state] {
         state = state * 1664525u + 1013904223u;
