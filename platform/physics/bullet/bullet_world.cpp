@@ -1,7 +1,5 @@
 #include "platform/physics/bullet/bullet_world.h"
 
-#include "platform/physics/bullet/row_solver.h"
-
 namespace ss::bullet {
 
 namespace {
@@ -20,7 +18,6 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 
 BulletWorld::Parts::Parts(btOverlapFilterCallback& filter)
     : config(PoolSizes()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
-    solver.setConstraintRowSolverGeneric(&RowSolver::SolveRow);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);   // static colliders are updated when moved
     world.setGravity(btVector3(0, 0, 0));  // each body gets its own, see Stepper::ApplyBodyFields

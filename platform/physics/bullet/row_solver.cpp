@@ -63,4 +63,14 @@ btScalar RowSolver::SolveRow(btSolverBody& bodyA, btSolverBody& bodyB, const btS
     return deltaImpulse * (1. / c.m_jacDiagABInv);
 }
 
+btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                                  btPersistentManifold** manifolds, int numManifolds,
+                                                  btTypedConstraint** constraints, int numConstraints,
+                                                  const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+    const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+    setConstraintRowSolverGeneric(&RowSolver::SolveRow);
+    return r;
+}
+
 }  // namespace ss::bullet
