@@ -20,30 +20,28 @@ void Store3(btVector3& to, __m128 v) {
     _mm_store_ss(to.m_floats + 2, _mm_movehl_ps(v, v));
 }
 
-// velocity += (normal · invMass) · impulse · linearFactor, angular += (angularFactor · impulse) ·
-// angularComponent, each product in Bullet's order.
-void ApplyImpulse(btSolverBody& body, const btVector3& normal, const btVector3& angularComponent,
-                  float impulse) {
-    const __m128 d = _mm_set1_ps(impulse);
-    const __m128 linear = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(Load(normal), Load(body.internalGetInvMass())), d),
-                                     Load(body.m_linearFactor));
-    Store3(body.internalGetDeltaLinearVelocity(),
-           _mm_add_ps(Load(body.internalGetDeltaLinearVelocity()), linear));
-    const __m128 angular = _mm_mul_ps(_mm_mul_ps(Load(body.m_angularFactor), d), Load(angularComponent));
-    Store3(body.internalGetDeltaAngularVelocity(),
-           _mm_add_ps(Load(body.internalGetDeltaAngularVelocity()), angular));
+// A body's velocity changes so far in the solve.
+struct Delta {
+    __m128 linear, angular;
+};
+
+Delta LoadDelta(btSolverBody& body) {
+    return {Load(body.internalGetDeltaLinearVelocity()), Load(body.internalGetDeltaAngularVelocity())};
 }
 
-}  // namespace
+void StoreDelta(btSolverBody& body, const Delta& d) {
+    Store3(body.internalGetDeltaLinearVelocity(), d.linear);
+    Store3(body.internalGetDeltaAngularVelocity(), d.angular);
+}
 
-btScalar RowSolver::SolveRow(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& c) {
+// The row's impulse change for the bodies' velocity changes so far, clamped to its limits; the
+// row's accumulated impulse is updated.
+btScalar RowImpulse(const btSolverConstraint& c, const Delta& a, const Delta& b) {
     btScalar deltaImpulse = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
     const btScalar deltaVel1Dotn =
-        Dot3(Load(c.m_contactNormal1), Load(bodyA.internalGetDeltaLinearVelocity())) +
-        Dot3(Load(c.m_relpos1CrossNormal), Load(bodyA.internalGetDeltaAngularVelocity()));
+        Dot3(Load(c.m_contactNormal1), a.linear) + Dot3(Load(c.m_relpos1CrossNormal), a.angular);
     const btScalar deltaVel2Dotn =
-        Dot3(Load(c.m_contactNormal2), Load(bodyB.internalGetDeltaLinearVelocity())) +
-        Dot3(Load(c.m_relpos2CrossNormal), Load(bodyB.internalGetDeltaAngularVelocity()));
+        Dot3(Load(c.m_contactNormal2), b.linear) + Dot3(Load(c.m_relpos2CrossNormal), b.angular);
     deltaImpulse -= deltaVel1Dotn * c.m_jacDiagABInv;
     deltaImpulse -= deltaVel2Dotn * c.m_jacDiagABInv;
 
@@ -57,20 +55,126 @@ btScalar RowSolver::SolveRow(btSolverBody& bodyA, btSolverBody& bodyB, const btS
     } else {
         c.m_appliedImpulse = sum;
     }
-    if (bodyA.m_originalBody) ApplyImpulse(bodyA, c.m_contactNormal1, c.m_angularComponentA, deltaImpulse);
-    if (bodyB.m_originalBody) ApplyImpulse(bodyB, c.m_contactNormal2, c.m_angularComponentB, deltaImpulse);
-    // The residual is taken in double, as Bullet does.
+    return deltaImpulse;
+}
+
+// linear += (normal · invMass) · impulse · linearFactor, angular += (angularFactor · impulse) ·
+// angularComponent, each product in Bullet's order.
+void Push(const btSolverBody& body, const btVector3& normal, const btVector3& angularComponent,
+          btScalar impulse, Delta& d) {
+    const __m128 i = _mm_set1_ps(impulse);
+    d.linear = _mm_add_ps(d.linear,
+                          _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(Load(normal), Load(body.internalGetInvMass())), i),
+                                     Load(body.m_linearFactor)));
+    d.angular =
+        _mm_add_ps(d.angular, _mm_mul_ps(_mm_mul_ps(Load(body.m_angularFactor), i), Load(angularComponent)));
+}
+
+// What the solver folds into its residual; taken in double, as Bullet does.
+btScalar Residual(btScalar deltaImpulse, const btSolverConstraint& c) {
     return deltaImpulse * (1. / c.m_jacDiagABInv);
 }
 
+}  // namespace
+
+btScalar RowSolver::SolveRow(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& c) {
+    Delta a = LoadDelta(bodyA);
+    Delta b = LoadDelta(bodyB);
+    const btScalar deltaImpulse = RowImpulse(c, a, b);
+    if (bodyA.m_originalBody) {
+        Push(bodyA, c.m_contactNormal1, c.m_angularComponentA, deltaImpulse, a);
+        StoreDelta(bodyA, a);
+    }
+    if (bodyB.m_originalBody) {
+        b = LoadDelta(bodyB);  // the same body as A sees A's share first
+        Push(bodyB, c.m_contactNormal2, c.m_angularComponentB, deltaImpulse, b);
+        StoreDelta(bodyB, b);
+    }
+    return Residual(deltaImpulse, c);
+}
+
 btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
-                                                  btPersistentManifold** manifolds, int numManifolds,
-                                                  btTypedConstraint** constraints, int numConstraints,
-                                                  const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+                                                 btPersistentManifold** manifolds, int numManifolds,
+                                                 btTypedConstraint** constraints, int numConstraints,
+                                                 const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
     const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
     setConstraintRowSolverGeneric(&RowSolver::SolveRow);
     return r;
+}
+
+btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                         btPersistentManifold** manifolds, int numManifolds,
+                                         btTypedConstraint** constraints, int numConstraints,
+                                         const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+    const bool jointsOnly = !(info.m_solverMode & SOLVER_RANDMIZE_ORDER) &&
+                            m_tmpSolverContactConstraintPool.size() == 0 &&
+                            m_tmpSolverContactFrictionConstraintPool.size() == 0 &&
+                            m_tmpSolverContactRollingFrictionConstraintPool.size() == 0;
+    if (!jointsOnly)
+        return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies,
+                                                                         manifolds, numManifolds, constraints,
+                                                                         numConstraints, info, debugDrawer);
+
+    // Every joint row in Bullet's order. A joint's rows follow one another and act on the same
+    // two bodies, so their velocity changes stay in registers through the run.
+    btScalar leastSquaresResidual = 0;
+    const int rows = m_tmpSolverNonContactConstraintPool.size();
+    for (int j = 0; j < rows;) {
+        const int idA =
+            m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]].m_solverBodyIdA;
+        const int idB =
+            m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]].m_solverBodyIdB;
+        int end = j + 1;
+        while (end < rows) {
+            const btSolverConstraint& c =
+                m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[end]];
+            if (c.m_solverBodyIdA != idA || c.m_solverBodyIdB != idB) break;
+            ++end;
+        }
+        btSolverBody& bodyA = m_tmpSolverBodyPool[idA];
+        btSolverBody& bodyB = m_tmpSolverBodyPool[idB];
+        if (idA == idB) {
+            for (; j < end; ++j) {
+                const btSolverConstraint& c =
+                    m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+                if (iteration >= c.m_overrideNumSolverIterations) continue;
+                const btScalar residual = SolveRow(bodyA, bodyB, c);
+                leastSquaresResidual = btMax(leastSquaresResidual, residual * residual);
+            }
+            continue;
+        }
+        const bool movesA = bodyA.m_originalBody != nullptr;
+        const bool movesB = bodyB.m_originalBody != nullptr;
+        Delta a = LoadDelta(bodyA);
+        Delta b = LoadDelta(bodyB);
+        for (; j < end; ++j) {
+            const btSolverConstraint& c =
+                m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+            if (iteration >= c.m_overrideNumSolverIterations) continue;
+            const btScalar deltaImpulse = RowImpulse(c, a, b);
+            if (movesA) Push(bodyA, c.m_contactNormal1, c.m_angularComponentA, deltaImpulse, a);
+            if (movesB) Push(bodyB, c.m_contactNormal2, c.m_angularComponentB, deltaImpulse, b);
+            const btScalar residual = Residual(deltaImpulse, c);
+            leastSquaresResidual = btMax(leastSquaresResidual, residual * residual);
+        }
+        if (movesA) StoreDelta(bodyA, a);
+        if (movesB) StoreDelta(bodyB, b);
+    }
+
+    // Then, as Bullet does, the constraints that solve themselves (none of ours does); there
+    // are no contact rows.
+    if (iteration < info.m_numIterations) {
+        for (int j = 0; j < numConstraints; ++j) {
+            btTypedConstraint& constraint = *constraints[j];
+            if (!constraint.isEnabled()) continue;
+            const int idA = getOrInitSolverBody(constraint.getRigidBodyA(), info.m_timeStep);
+            const int idB = getOrInitSolverBody(constraint.getRigidBodyB(), info.m_timeStep);
+            constraint.solveConstraintObsolete(m_tmpSolverBodyPool[idA], m_tmpSolverBodyPool[idB],
+                                               info.m_timeStep);
+        }
+    }
+    return leastSquaresResidual;
 }
 
 }  // namespace ss::bullet

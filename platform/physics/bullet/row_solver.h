@@ -3,7 +3,8 @@
 // axis, a drive, a contact's friction), the step that runs most often in a physics step: ten
 // sweeps over every row of the figure. It rounds exactly as Bullet's own scalar version does,
 // operation for operation, so the simulation does not change by a bit; the velocity updates are
-// done four lanes at a time. Private to platform/physics.
+// done four lanes at a time, and a joint's rows keep their bodies' velocities in registers.
+// Private to platform/physics.
 #include <btBulletDynamicsCommon.h>
 
 namespace ss::bullet {
@@ -18,7 +19,14 @@ class RowSolver : public btSequentialImpulseConstraintSolver {
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
                                           btPersistentManifold** manifolds, int numManifolds,
                                           btTypedConstraint** constraints, int numConstraints,
-                                          const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+                                          const btContactSolverInfo& info,
+                                          btIDebugDraw* debugDrawer) override;
+    // One sweep over every row. While no contact touches the island (a figure in the air) the
+    // sweep is the joint rows alone, solved here; with contacts Bullet's own sweep runs.
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                  btPersistentManifold** manifolds, int numManifolds,
+                                  btTypedConstraint** constraints, int numConstraints,
+                                  const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 };
 
 }  // namespace ss::bullet
