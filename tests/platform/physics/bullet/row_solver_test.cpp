@@ -13,7 +13,8 @@ namespace {
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void ExpectSameBits(const btVector3& a, const btVector3& b, const char* what) {
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(SameBits(a[i], b[i])) << what << "[" << i << "]: " << a[i] << " vs " << b[i];
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(SameBits(a[i], b[i])) << what << "[" << i << "]: " << a[i] << " vs " << b[i];
 }
 
 // Values of every size and sign, from a fixed stream, so rounding differs from row to row.
@@ -130,6 +131,90 @@ TEST(RowSolver, AppliesTheImpulseToDynamicBodiesOnly) {
         EXPECT_NE(bodies[0].internalGetDeltaLinearVelocity().y(), beforeA.y());
         EXPECT_EQ(bodies[1].internalGetDeltaLinearVelocity().y() != beforeB.y(), dynamicB);
     }
+}
+
+// A five-link chain of capsules, jointed with limits, springs and motors, dropped spinning onto a
+// box: the same world stepped with Bullet's own solver and with ours, pose for pose, bit for bit,
+// in the air (joint rows alone) and on the box (with contacts).
+class Chain {
+ public:
+    explicit Chain(btConstraintSolver& solver)
+        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver, &config_) {
+        world_.setGravity(btVector3(0, -9.81f, 0));
+        floorShape_ = std::make_unique<btBoxShape>(btVector3(10, 0.5f, 10));
+        floor_ = std::make_unique<btRigidBody>(0, nullptr, floorShape_.get());
+        floor_->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        world_.addRigidBody(floor_.get());
+        linkShape_ = std::make_unique<btCapsuleShape>(0.1f, 0.4f);
+        btVector3 inertia;
+        linkShape_->calculateLocalInertia(1, inertia);
+        for (int i = 0; i < 5; ++i) {
+            auto body = std::make_unique<btRigidBody>(1, nullptr, linkShape_.get(), inertia);
+            body->setWorldTransform(
+                btTransform(btQuaternion(btVector3(0, 0, 1), 0.3f * i), btVector3(0, 1.5f + 0.6f * i, 0)));
+            body->setAngularVelocity(btVector3(1.0f * i, 2, -1));
+            body->setActivationState(DISABLE_DEACTIVATION);
+            world_.addRigidBody(body.get());
+            if (!links_.empty()) {
+                auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(
+                    *links_.back(), *body, btTransform(btQuaternion::getIdentity(), btVector3(0, 0.3f, 0)),
+                    btTransform(btQuaternion::getIdentity(), btVector3(0, -0.3f, 0)));
+                joint->setLinearLowerLimit(btVector3(0, 0, 0));
+                joint->setLinearUpperLimit(btVector3(0, 0, 0));
+                joint->setAngularLowerLimit(btVector3(-0.5f, 0, -0.8f));
+                joint->setAngularUpperLimit(btVector3(0.5f, 0, 0.8f));
+                joint->enableMotor(5, true);
+                joint->setTargetVelocity(5, 1.5f);
+                joint->setMaxMotorForce(5, 3);
+                joint->enableSpring(3, true);
+                joint->setStiffness(3, 40);
+                world_.addConstraint(joint.get(), true);
+                joints_.push_back(std::move(joint));
+            }
+            links_.push_back(std::move(body));
+        }
+    }
+    ~Chain() {
+        for (auto& j : joints_) world_.removeConstraint(j.get());
+        for (auto& b : links_) world_.removeRigidBody(b.get());
+        world_.removeRigidBody(floor_.get());
+    }
+
+    void Step() { world_.stepSimulation(1.0f / 60, 0, 1.0f / 60); }
+    const btRigidBody& Link(int i) const { return *links_[static_cast<size_t>(i)]; }
+    int Contacts() const { return dispatcher_.getNumManifolds(); }
+
+ private:
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btDiscreteDynamicsWorld world_;
+    std::unique_ptr<btCollisionShape> floorShape_, linkShape_;
+    std::unique_ptr<btRigidBody> floor_;
+    std::vector<std::unique_ptr<btRigidBody>> links_;
+    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> joints_;
+};
+
+TEST(RowSolver, StepsAJointedChainExactlyAsBulletsSolver) {
+    btSequentialImpulseConstraintSolver bulletSolver;
+    RowSolver ourSolver;
+    Chain theirs(bulletSolver);
+    Chain ours(ourSolver);
+    bool touched = false;
+    for (int step = 0; step < 240; ++step) {
+        theirs.Step();
+        ours.Step();
+        touched = touched || theirs.Contacts() > 0;
+        for (int i = 0; i < 5; ++i) {
+            const btTransform& a = theirs.Link(i).getWorldTransform();
+            const btTransform& b = ours.Link(i).getWorldTransform();
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "link " << i << " at step " << step;
+            const btVector3 va = theirs.Link(i).getAngularVelocity(), vb = ours.Link(i).getAngularVelocity();
+            ASSERT_EQ(std::memcmp(&va, &vb, sizeof va), 0) << "link " << i << " at step " << step;
+        }
+    }
+    EXPECT_TRUE(touched);  // the chain reached the box, so contact sweeps were compared too
+    EXPECT_LT(ours.Link(0).getWorldTransform().getOrigin().y(), 1.0f);
 }
 
 }  // namespace
