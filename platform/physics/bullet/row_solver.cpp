@@ -2,6 +2,8 @@
 
 #include <xmmintrin.h>
 
+#include <cmath>
+
 namespace ss::bullet {
 namespace {
 
@@ -103,21 +105,9 @@ btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int
     return r;
 }
 
-btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
-                                         btPersistentManifold** manifolds, int numManifolds,
-                                         btTypedConstraint** constraints, int numConstraints,
-                                         const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
-    const bool jointsOnly = !(info.m_solverMode & SOLVER_RANDMIZE_ORDER) &&
-                            m_tmpSolverContactConstraintPool.size() == 0 &&
-                            m_tmpSolverContactFrictionConstraintPool.size() == 0 &&
-                            m_tmpSolverContactRollingFrictionConstraintPool.size() == 0;
-    if (!jointsOnly)
-        return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies,
-                                                                         manifolds, numManifolds, constraints,
-                                                                         numConstraints, info, debugDrawer);
-
-    // Every joint row in Bullet's order. A joint's rows follow one another and act on the same
-    // two bodies, so their velocity changes stay in registers through the run.
+btScalar RowSolver::SolveJointRows(int iteration) {
+    // A joint's rows follow one another and act on the same two bodies, so their velocity
+    // changes stay in registers through the run.
     btScalar leastSquaresResidual = 0;
     const int rows = m_tmpSolverNonContactConstraintPool.size();
     for (int j = 0; j < rows;) {
@@ -161,20 +151,48 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
         if (movesA) StoreDelta(bodyA, a);
         if (movesB) StoreDelta(bodyB, b);
     }
-
-    // Then, as Bullet does, the constraints that solve themselves (none of ours does); there
-    // are no contact rows.
-    if (iteration < info.m_numIterations) {
-        for (int j = 0; j < numConstraints; ++j) {
-            btTypedConstraint& constraint = *constraints[j];
-            if (!constraint.isEnabled()) continue;
-            const int idA = getOrInitSolverBody(constraint.getRigidBodyA(), info.m_timeStep);
-            const int idB = getOrInitSolverBody(constraint.getRigidBodyB(), info.m_timeStep);
-            constraint.solveConstraintObsolete(m_tmpSolverBodyPool[idA], m_tmpSolverBodyPool[idB],
-                                               info.m_timeStep);
-        }
-    }
     return leastSquaresResidual;
+}
+
+btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                         btPersistentManifold** manifolds, int numManifolds,
+                                         btTypedConstraint** constraints, int numConstraints,
+                                         const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+    if (info.m_solverMode & SOLVER_RANDMIZE_ORDER)
+        return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies,
+                                                                         manifolds, numManifolds, constraints,
+                                                                         numConstraints, info, debugDrawer);
+
+    // Bullet's order: every joint row, then the constraints that solve themselves (none of ours
+    // does), then contacts and their friction.
+    const btScalar joints = SolveJointRows(iteration);
+    const bool contacts =
+        iteration < info.m_numIterations &&
+        (m_tmpSolverContactConstraintPool.size() > 0 || m_tmpSolverContactFrictionConstraintPool.size() > 0 ||
+         m_tmpSolverContactRollingFrictionConstraintPool.size() > 0);
+    if (!contacts) {
+        if (iteration < info.m_numIterations) {
+            for (int j = 0; j < numConstraints; ++j) {
+                btTypedConstraint& constraint = *constraints[j];
+                if (!constraint.isEnabled()) continue;
+                const int idA = getOrInitSolverBody(constraint.getRigidBodyA(), info.m_timeStep);
+                const int idB = getOrInitSolverBody(constraint.getRigidBodyB(), info.m_timeStep);
+                constraint.solveConstraintObsolete(m_tmpSolverBodyPool[idA], m_tmpSolverBodyPool[idB],
+                                                   info.m_timeStep);
+            }
+        }
+        return joints;
+    }
+    // Bullet's own sweep does the rest, with the joint rows (done) hidden from it.
+    const int rows = m_tmpSolverNonContactConstraintPool.size();
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
+    const btScalar rest = btSequentialImpulseConstraintSolver::solveSingleIteration(
+        iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info,
+        debugDrawer);
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(rows);
+    // Bullet folds all rows into one residual with btMax, which forgets a NaN (an empty joint
+    // row's) at the next row; contact rows always have a mass, so their residuals are numbers.
+    return std::isnan(joints) ? rest : btMax(joints, rest);
 }
 
 }  // namespace ss::bullet

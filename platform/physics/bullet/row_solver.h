@@ -21,12 +21,16 @@ class RowSolver : public btSequentialImpulseConstraintSolver {
                                           btTypedConstraint** constraints, int numConstraints,
                                           const btContactSolverInfo& info,
                                           btIDebugDraw* debugDrawer) override;
-    // One sweep over every row. While no contact touches the island (a figure in the air) the
-    // sweep is the joint rows alone, solved here; with contacts Bullet's own sweep runs.
+    // One sweep over every row: the joint rows here, then Bullet's own sweep for the contacts,
+    // if any touch the island.
     btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                   btPersistentManifold** manifolds, int numManifolds,
                                   btTypedConstraint** constraints, int numConstraints,
                                   const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+
+ private:
+    // The joint rows of one sweep; their residual.
+    btScalar SolveJointRows(int iteration);
 };
 
 }  // namespace ss::bullet
