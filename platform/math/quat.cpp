@@ -30,19 +30,6 @@ Quat Quat::Euler(float ex, float ey, float ez) {
            AboutUnitAxis(ez, Vec3::Forward());
 }
 
-Quat Quat::Normalized() const {
-    float l = std::sqrt(x * x + y * y + z * z + w * w);
-    if (l < 1e-12f) return Identity();
-    return {x / l, y / l, z / l, w / l};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-    // v' = v + 2w(q x v) + 2 q x (q x v)
-    Vec3 q{x, y, z};
-    Vec3 t = Cross(q, v) * 2.0f;
-    return v + t * w + Cross(q, t);
-}
-
 Vec3 Quat::EulerAngles() const {
     const Quat q = Normalized();
     const float x = q.x, y = q.y, z = q.z, w = q.w;
