@@ -9,13 +9,6 @@ namespace {
 
 __m128 Load(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
 
-// (x·x' + y·y') + z·z': the order Bullet's scalar dot product rounds in.
-float Dot3(__m128 a, __m128 b) {
-    const __m128 p = _mm_mul_ps(a, b);
-    const __m128 xy = _mm_add_ss(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)));
-    return _mm_cvtss_f32(_mm_add_ss(xy, _mm_movehl_ps(p, p)));
-}
-
 // x, y and z of v; the fourth float stays as it was.
 void Store3(btVector3& to, __m128 v) {
     _mm_storel_pi(reinterpret_cast<__m64*>(to.m_floats), v);
@@ -40,10 +33,20 @@ void StoreDelta(btSolverBody& body, const Delta& d) {
 // row's accumulated impulse is updated.
 btScalar RowImpulse(const btSolverConstraint& c, const Delta& a, const Delta& b) {
     btScalar deltaImpulse = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
-    const btScalar deltaVel1Dotn =
-        Dot3(Load(c.m_contactNormal1), a.linear) + Dot3(Load(c.m_relpos1CrossNormal), a.angular);
-    const btScalar deltaVel2Dotn =
-        Dot3(Load(c.m_contactNormal2), b.linear) + Dot3(Load(c.m_relpos2CrossNormal), b.angular);
+    // The four dot products side by side: the products transposed into x, y and z rows, each
+    // lane summed (x + y) + z, as one dot product alone rounds.
+    const __m128 p0 = _mm_mul_ps(Load(c.m_contactNormal1), a.linear);
+    const __m128 p1 = _mm_mul_ps(Load(c.m_relpos1CrossNormal), a.angular);
+    const __m128 p2 = _mm_mul_ps(Load(c.m_contactNormal2), b.linear);
+    const __m128 p3 = _mm_mul_ps(Load(c.m_relpos2CrossNormal), b.angular);
+    const __m128 lo01 = _mm_unpacklo_ps(p0, p1), lo23 = _mm_unpacklo_ps(p2, p3);
+    const __m128 hi01 = _mm_unpackhi_ps(p0, p1), hi23 = _mm_unpackhi_ps(p2, p3);
+    const __m128 dots = _mm_add_ps(_mm_add_ps(_mm_movelh_ps(lo01, lo23), _mm_movehl_ps(lo23, lo01)),
+                                   _mm_movelh_ps(hi01, hi23));
+    // Linear plus angular for each body: lanes 0 and 2.
+    const __m128 sums = _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
+    const btScalar deltaVel1Dotn = _mm_cvtss_f32(sums);
+    const btScalar deltaVel2Dotn = _mm_cvtss_f32(_mm_movehl_ps(sums, sums));
     deltaImpulse -= deltaVel1Dotn * c.m_jacDiagABInv;
     deltaImpulse -= deltaVel2Dotn * c.m_jacDiagABInv;
 
