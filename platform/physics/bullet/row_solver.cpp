@@ -110,50 +110,47 @@ btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int
 
 btScalar RowSolver::SolveJointRows(int iteration) {
     // A joint's rows follow one another and act on the same two bodies, so their velocity
-    // changes stay in registers through the run.
+    // changes stay in registers until a row on other bodies comes.
     btScalar leastSquaresResidual = 0;
+    btSolverBody* bodyA = nullptr;
+    btSolverBody* bodyB = nullptr;
+    int idA = -1, idB = -1;
+    bool movesA = false, movesB = false;
+    Delta a{}, b{};
+    auto flush = [&] {
+        if (movesA) StoreDelta(*bodyA, a);
+        if (movesB) StoreDelta(*bodyB, b);
+        movesA = movesB = false;
+        idA = idB = -1;
+    };
     const int rows = m_tmpSolverNonContactConstraintPool.size();
-    for (int j = 0; j < rows;) {
-        const int idA =
-            m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]].m_solverBodyIdA;
-        const int idB =
-            m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]].m_solverBodyIdB;
-        int end = j + 1;
-        while (end < rows) {
-            const btSolverConstraint& c =
-                m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[end]];
-            if (c.m_solverBodyIdA != idA || c.m_solverBodyIdB != idB) break;
-            ++end;
-        }
-        btSolverBody& bodyA = m_tmpSolverBodyPool[idA];
-        btSolverBody& bodyB = m_tmpSolverBodyPool[idB];
-        if (idA == idB) {
-            for (; j < end; ++j) {
-                const btSolverConstraint& c =
-                    m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
-                if (iteration >= c.m_overrideNumSolverIterations) continue;
-                const btScalar residual = SolveRow(bodyA, bodyB, c);
+    for (int j = 0; j < rows; ++j) {
+        const btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+        if (iteration >= c.m_overrideNumSolverIterations) continue;
+        if (c.m_solverBodyIdA != idA || c.m_solverBodyIdB != idB) {
+            flush();
+            if (c.m_solverBodyIdA == c.m_solverBodyIdB) {  // one body on both sides: through memory
+                btSolverBody& body = m_tmpSolverBodyPool[c.m_solverBodyIdA];
+                const btScalar residual = SolveRow(body, body, c);
                 leastSquaresResidual = btMax(leastSquaresResidual, residual * residual);
+                continue;
             }
-            continue;
+            idA = c.m_solverBodyIdA;
+            idB = c.m_solverBodyIdB;
+            bodyA = &m_tmpSolverBodyPool[idA];
+            bodyB = &m_tmpSolverBodyPool[idB];
+            movesA = bodyA->m_originalBody != nullptr;
+            movesB = bodyB->m_originalBody != nullptr;
+            a = LoadDelta(*bodyA);
+            b = LoadDelta(*bodyB);
         }
-        const bool movesA = bodyA.m_originalBody != nullptr;
-        const bool movesB = bodyB.m_originalBody != nullptr;
-        Delta a = LoadDelta(bodyA);
-        Delta b = LoadDelta(bodyB);
-        for (; j < end; ++j) {
-            const btSolverConstraint& c =
-                m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
-            if (iteration >= c.m_overrideNumSolverIterations) continue;
-            const btScalar deltaImpulse = RowImpulse(c, a, b);
-            if (movesA) Push(bodyA, c.m_contactNormal1, c.m_angularComponentA, deltaImpulse, a);
-            if (movesB) Push(bodyB, c.m_contactNormal2, c.m_angularComponentB, deltaImpulse, b);
-            const btScalar residual = Residual(deltaImpulse, c);
-            leastSquaresResidual = btMax(leastSquaresResidual, residual * residual);
-        }
-        if (movesA) StoreDelta(bodyA, a);
-        if (movesB) StoreDelta(bodyB, b);
+        const btScalar deltaImpulse = RowImpulse(c, a, b);
+        if (movesA) Push(*bodyA, c.m_contactNormal1, c.m_angularComponentA, deltaImpulse, a);
+        if (movesB) Push(*bodyB, c.m_contactNormal2, c.m_angularComponentB, deltaImpulse, b);
+        const btScalar residual = Residual(deltaImpulse, c);
+        leastSquaresResidual = btMax(leastSquaresResidual, residual * residual);
     }
+    flush();
     return leastSquaresResidual;
 }
 
