@@ -67,8 +67,24 @@ void RenderSystem::Prepare(float alpha) {
 
 void RenderSystem::Submit() {
     if (!prepared_) return;
-    target_.Begin(width_, height_, antialiasing_, renderScale_);
-    renderer_.Render(frame_, target_.Width(), target_.Height());
+    // A still camera keeps the picture offscreen and redraws only what moved in it; a moving one
+    // changes every pixel and draws straight to the screen. Multisampled pictures are not kept.
+    const SceneDamage::Target shape{SceneTarget::ScaledSize(width_, renderScale_),
+                                    SceneTarget::ScaledSize(height_, renderScale_), antialiasing_,
+                                    renderScale_};
+    const SceneDamage::Kind damage = reuse_ && antialiasing_ != Antialiasing::Msaa
+                                         ? damage_.Compare(frame_, shape)
+                                         : SceneDamage::Kind::Full;
+    target_.Begin(width_, height_, antialiasing_, renderScale_, damage != SceneDamage::Kind::Full);
+    const bool have = kept_ && target_.Kept() && !target_.Remade() && target_.Width() == shape.width &&
+                      target_.Height() == shape.height;
+    if (have && damage == SceneDamage::Kind::Same)
+        renderer_.ClearStats();
+    else if (have && damage == SceneDamage::Kind::Partial)
+        renderer_.Render(frame_, target_.Width(), target_.Height(), damage_.Rects());
+    else
+        renderer_.Render(frame_, target_.Width(), target_.Height());
+    kept_ = target_.Kept();
     target_.Resolve();
     painter_.End();
     prepared_ = false;

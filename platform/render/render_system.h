@@ -25,6 +25,7 @@
 #include "platform/render/render_frame.h"
 #include "platform/render/render_stats.h"
 #include "platform/render/scene/scene_frame_builder.h"
+#include "platform/render/scene_damage.h"
 #include "platform/render/ui/frame_overlay.h"
 #include "platform/render/ui/ui_model_painter.h"
 #include "platform/render/ui/ui_painter.h"
@@ -67,6 +68,12 @@ class RenderSystem : public EngineSystem {
     // What Init chose from the settings and the GL; tests and tools may override it.
     void SetAntialiasing(Antialiasing mode) { antialiasing_ = mode; }
     void SetRenderScale(float scale) { renderScale_ = scale; }
+    // Whether a still camera's picture is kept and only what moved is redrawn (on by default;
+    // off draws every frame whole, the same picture at full cost).
+    void SetReusePicture(bool reuse) {
+        reuse_ = reuse;
+        damage_.Forget();
+    }
     // What the last Submit drew with (a mode the GL cannot do falls back).
     Antialiasing AntialiasingInUse() const { return target_.Mode(); }
 
@@ -78,6 +85,7 @@ class RenderSystem : public EngineSystem {
     SceneFrameBuilder builder_;
     UiModelPainter uiModel_;
     FrameOverlay overlay_;
+    SceneDamage damage_;
     RenderFrame frame_;
     int width_ = 0, height_ = 0;
     int uiGraphics_ = 0;
@@ -85,6 +93,8 @@ class RenderSystem : public EngineSystem {
     float renderScale_ = 1.0f;
     bool ready_ = false;
     bool prepared_ = false;
+    bool reuse_ = true;
+    bool kept_ = false;  // the target holds the last frame's whole picture
 };
 
 }  // namespace ss

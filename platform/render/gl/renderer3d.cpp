@@ -53,12 +53,11 @@ bool Renderer3D::Init() {
     return LogGlErrors("Renderer3D::Init");
 }
 
-void Renderer3D::Render(const RenderFrame& frame, int viewportWidth, int viewportHeight) {
+void Renderer3D::Render(const RenderFrame& frame, int viewportWidth, int viewportHeight,
+                        std::span<const PixelRect> only) {
     stats_ = {};
     if (!ready_ || viewportWidth <= 0 || viewportHeight <= 0) return;
     glViewport(0, 0, viewportWidth, viewportHeight);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
 
     const float aspect = static_cast<float>(viewportWidth) / static_cast<float>(viewportHeight);
     const Mat4 view = frame.camera.View();
@@ -66,16 +65,33 @@ void Renderer3D::Render(const RenderFrame& frame, int viewportWidth, int viewpor
 
     drawList_.Build(frame.items, frame.camera.position);
     if (drawList_.Skipped() > 0) Log::WarnOnce("Renderer3D: draw items without a mesh skipped");
+    if (!drawList_.Batches().empty()) {
+        PackLights(frame);
+        UploadInstances();
+    }
+    if (only.empty()) {
+        DrawPass(frame, view, projection);
+    } else {
+        // Each pass draws the whole scene; the scissor keeps every pixel outside its box as it was.
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& r : only) {
+            glScissor(r.x, r.y, r.width, r.height);
+            DrawPass(frame, view, projection);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    LogGlErrors("Renderer3D::Render");
+}
+
+void Renderer3D::DrawPass(const RenderFrame& frame, const Mat4& view, const Mat4& projection) {
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
     // Opaque items first, near to far, then the sky only where they left the depth clear, so
     // no pixel is shaded twice; blended items go over both.
     const auto& batches = drawList_.Batches();
     const auto firstBlended =
         std::find_if(batches.begin(), batches.end(), [](const auto& b) { return b.blended; });
-    if (!batches.empty()) {
-        PackLights(frame);
-        UploadInstances();
-        DrawBatches(frame, projection * view, batches.begin(), firstBlended);
-    }
+    if (batches.begin() != firstBlended) DrawBatches(frame, projection * view, batches.begin(), firstBlended);
     DrawSky(frame.settings);
     if (firstBlended != batches.end()) DrawBatches(frame, projection * view, firstBlended, batches.end());
 
@@ -93,7 +109,6 @@ void Renderer3D::Render(const RenderFrame& frame, int viewportWidth, int viewpor
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    LogGlErrors("Renderer3D::Render");
 }
 
 void Renderer3D::DrawSky(const RenderSettings& s) {

@@ -1,0 +1,75 @@
+#pragma once
+// What part of the 3D picture a frame changes against the one before it, so a still scene with a
+// few moving things (the menu: a figure at rest, spinning props) redraws only where something
+// moved and shows the rest of the last picture again.
+//
+// Two frames draw the same pixel when everything the 3D pass reads for it is the same, bit for
+// bit. The camera, the scene's look (fog, ambient, sky) and the lights touch every pixel: a change
+// of any of them, or of the target's size, smoothing or scale, damages all of it. A draw item or
+// billboard touches only the screen box of its bounds: one that changed (its mesh, the mesh's
+// revision, its model matrix, its material, its place in the list) damages the boxes of its old
+// and its new bounds. Draw order among unchanged items stays as it was (the draw list's sort is
+// stable), so every pixel outside the damage is the last picture's.
+//
+// Main thread only. The meshes of the frame passed must be alive; those remembered from the last
+// frame need not be (their bounds are kept, and a revision is never reused).
+#include <vector>
+
+#include "platform/math/mat4.h"
+#include "platform/render/gl/antialiasing.h"
+#include "platform/render/gl/pixel_rect.h"
+#include "platform/render/render_frame.h"
+
+namespace ss {
+
+class SceneDamage {
+ public:
+    // At most this many separate boxes; more are merged into their nearest.
+    static constexpr int kMaxRects = 4;
+
+    // The picture the frame is drawn into.
+    struct Target {
+        int width = 0, height = 0;  // pixels the scene is drawn at
+        Antialiasing mode = Antialiasing::None;
+        float scale = 1.0f;
+    };
+    enum class Kind {
+        Same,     // nothing to draw: the last picture is this frame's
+        Partial,  // redraw Rects() only
+        Full,     // redraw everything
+    };
+
+    // Compares `frame` with the one remembered and remembers `frame` in its place.
+    Kind Compare(const RenderFrame& frame, const Target& target);
+    // Of the last Compare that said Partial: the boxes to redraw, disjoint, inside the target.
+    const std::vector<PixelRect>& Rects() const { return rects_; }
+    // The next Compare says Full (nothing remembered).
+    void Forget() { valid_ = false; }
+
+ private:
+    struct Remembered {
+        const void* mesh = nullptr;  // compared, never dereferenced
+        unsigned revision = 0;
+        Mat4 model;
+        Material material;
+        Vec3 boundsMin, boundsMax;  // the mesh's own
+    };
+
+    bool SameWhole(const RenderFrame& frame, const Target& target) const;
+    void Remember(const RenderFrame& frame, const Target& target);
+    // Adds the screen box of a box in model space; false when it reaches behind the camera.
+    bool AddBox(const Mat4& model, Vec3 min, Vec3 max);
+    void Merge();
+
+    Target target_;
+    Camera camera_;
+    RenderSettings settings_;
+    std::vector<Light> lights_;
+    std::vector<Remembered> items_;
+    std::vector<Billboard> billboards_;
+    Mat4 viewProjection_;
+    std::vector<PixelRect> rects_;
+    bool valid_ = false;
+};
+
+}  // namespace ss
