@@ -67,15 +67,15 @@ void RenderSystem::Prepare(float alpha) {
 
 void RenderSystem::Submit() {
     if (!prepared_) return;
-    // A still camera keeps the picture offscreen and redraws only what moved in it; a moving one
-    // changes every pixel and draws straight to the screen. Multisampled pictures are not kept.
+    // The picture is kept offscreen, so a still camera redraws only what moved in it; every frame
+    // goes the same way, so a partial redraw is the very picture of a whole one. Multisampled
+    // pictures are not kept.
     const SceneDamage::Target shape{SceneTarget::ScaledSize(width_, renderScale_),
                                     SceneTarget::ScaledSize(height_, renderScale_), antialiasing_,
                                     renderScale_};
-    const SceneDamage::Kind damage = reuse_ && antialiasing_ != Antialiasing::Msaa
-                                         ? damage_.Compare(frame_, shape)
-                                         : SceneDamage::Kind::Full;
-    target_.Begin(width_, height_, antialiasing_, renderScale_, damage != SceneDamage::Kind::Full);
+    const SceneDamage::Kind damage =
+        antialiasing_ != Antialiasing::Msaa ? damage_.Compare(frame_, shape) : SceneDamage::Kind::Full;
+    target_.Begin(width_, height_, antialiasing_, renderScale_, antialiasing_ != Antialiasing::Msaa);
     const bool have = kept_ && target_.Kept() && !target_.Remade() && target_.Width() == shape.width &&
                       target_.Height() == shape.height;
     if (have && damage == SceneDamage::Kind::Same)
@@ -85,6 +85,7 @@ void RenderSystem::Submit() {
     else
         renderer_.Render(frame_, target_.Width(), target_.Height());
     kept_ = target_.Kept();
+    lastDamage_ = have ? damage : SceneDamage::Kind::Full;
     target_.Resolve();
     painter_.End();
     prepared_ = false;

@@ -68,12 +68,11 @@ class RenderSystem : public EngineSystem {
     // What Init chose from the settings and the GL; tests and tools may override it.
     void SetAntialiasing(Antialiasing mode) { antialiasing_ = mode; }
     void SetRenderScale(float scale) { renderScale_ = scale; }
-    // Whether a still camera's picture is kept and only what moved is redrawn (on by default;
-    // off draws every frame whole, the same picture at full cost).
-    void SetReusePicture(bool reuse) {
-        reuse_ = reuse;
-        damage_.Forget();
-    }
+    // A still camera's picture is kept and only what moved in it redrawn; this draws the next
+    // frame whole all the same (the picture it must match).
+    void RedrawWhole() { damage_.Forget(); }
+    // How much of the 3D picture the last Submit drew anew (Same: none, the kept one shown).
+    SceneDamage::Kind LastSceneDamage() const { return lastDamage_; }
     // What the last Submit drew with (a mode the GL cannot do falls back).
     Antialiasing AntialiasingInUse() const { return target_.Mode(); }
 
@@ -93,8 +92,9 @@ class RenderSystem : public EngineSystem {
     float renderScale_ = 1.0f;
     bool ready_ = false;
     bool prepared_ = false;
-    bool reuse_ = true;
-    bool kept_ = false;  // the target holds the last frame's whole picture
+    bool kept_ = false;
+    SceneDamage::Kind lastDamage_ =
+        SceneDamage::Kind::Full;  // the target holds the last frame's whole picture
 };
 
 }  // namespace ss
