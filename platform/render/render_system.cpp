@@ -73,21 +73,39 @@ void RenderSystem::Submit() {
     const SceneDamage::Target shape{SceneTarget::ScaledSize(width_, renderScale_),
                                     SceneTarget::ScaledSize(height_, renderScale_), antialiasing_,
                                     renderScale_};
-    const SceneDamage::Kind damage =
-        antialiasing_ != Antialiasing::Msaa ? damage_.Compare(frame_, shape) : SceneDamage::Kind::Full;
+    using Kind = SceneDamage::Kind;
+    Kind damage = antialiasing_ != Antialiasing::Msaa ? damage_.Compare(frame_, shape) : Kind::Full;
     target_.Begin(width_, height_, antialiasing_, renderScale_, antialiasing_ != Antialiasing::Msaa);
     const bool have = kept_ && target_.Kept() && !target_.Remade() && target_.Width() == shape.width &&
                       target_.Height() == shape.height;
-    if (have && damage == SceneDamage::Kind::Same)
+    if (!have) damage = Kind::Full;
+    // Drawn at the screen's own size and copied as it is, the kept picture holds the UI too: the
+    // UI is redrawn where it or the scene changed, and nowhere else.
+    const bool withUi = target_.Kept() && target_.Mode() == Antialiasing::None && target_.Width() == width_ &&
+                        target_.Height() == height_;
+    if (withUi && damage != Kind::Full)
+        damage = keptUi_ && painter_.ChangedSince(uiBoxes_) ? damage_.Include(uiBoxes_, damage) : Kind::Full;
+    if (damage == Kind::Same)
         renderer_.ClearStats();
-    else if (have && damage == SceneDamage::Kind::Partial)
+    else if (damage == Kind::Partial)
         renderer_.Render(frame_, target_.Width(), target_.Height(), damage_.Rects());
     else
         renderer_.Render(frame_, target_.Width(), target_.Height());
     kept_ = target_.Kept();
-    lastDamage_ = have ? damage : SceneDamage::Kind::Full;
-    target_.Resolve();
-    painter_.End();
+    keptUi_ = withUi;
+    lastDamage_ = damage;
+    if (withUi) {
+        if (damage == Kind::Same)
+            painter_.Keep();
+        else if (damage == Kind::Partial)
+            painter_.End(damage_.Rects());
+        else
+            painter_.End();
+        target_.Resolve();
+    } else {
+        target_.Resolve();
+        painter_.End();
+    }
     prepared_ = false;
 }
 

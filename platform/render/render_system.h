@@ -9,6 +9,9 @@
 //   render.SetViewport(window.Width(), window.Height());
 // Headless runs never create it. The context must outlive it (it goes with the World).
 //
+// The picture is kept from frame to frame (see SceneDamage): where the camera, the lights and the
+// look stay, only what moved is drawn again, the 3D scene and the UI over it alike.
+//
 // The 3D scene fills the whole viewport (the cameras' aspect fit keeps the framing); the UI
 // canvas is letterboxed inside it. A change of the viewport's shape refits every camera's field
 // of view. The scene's edges are smoothed as the GL can afford (see Antialiasing, SceneTarget):
@@ -16,6 +19,7 @@
 // ("render.antialiasing": "auto", "none", "fxaa" or "msaa"); "render.scale" (0.25 to 1, default
 // 1) draws the scene at a fraction of the viewport's resolution. Main thread only.
 #include <memory>
+#include <vector>
 
 #include "platform/core/engine_system.h"
 #include "platform/render/gl/antialiasing.h"
@@ -92,9 +96,10 @@ class RenderSystem : public EngineSystem {
     float renderScale_ = 1.0f;
     bool ready_ = false;
     bool prepared_ = false;
-    bool kept_ = false;
-    SceneDamage::Kind lastDamage_ =
-        SceneDamage::Kind::Full;  // the target holds the last frame's whole picture
+    bool kept_ = false;    // the target holds the last frame's whole picture
+    bool keptUi_ = false;  // and the UI drawn over it
+    std::vector<PixelRect> uiBoxes_;
+    SceneDamage::Kind lastDamage_ = SceneDamage::Kind::Full;
 };
 
 }  // namespace ss

@@ -102,18 +102,32 @@ SceneDamage::Kind SceneDamage::Compare(const RenderFrame& frame, const Target& t
                     !AddBox(Mat4::Identity(), b->position - Vec3{r, r, r}, b->position + Vec3{r, r, r});
             }
         }
-        if (!everywhere) {
-            Merge();
-            long long area = 0;
-            for (const PixelRect& r : rects_) area += r.Area();
-            // Past most of the picture, the passes cost more than one pass over all of it.
-            const long long whole = static_cast<long long>(target.width) * target.height;
-            kind = rects_.empty() ? Kind::Same : area * 4 > whole * 3 ? Kind::Full : Kind::Partial;
-        }
+        if (!everywhere) kind = Settle();
     }
     Remember(frame, target);
     if (kind != Kind::Partial) rects_.clear();
     return kind;
+}
+
+SceneDamage::Kind SceneDamage::Include(std::span<const PixelRect> boxes, Kind kind) {
+    if (kind == Kind::Full) return kind;
+    for (const PixelRect& b : boxes) {
+        const int left = std::max(b.x, 0), right = std::min(b.Right(), target_.width);
+        const int bottom = std::max(b.y, 0), top = std::min(b.Top(), target_.height);
+        if (right > left && top > bottom) rects_.push_back({left, bottom, right - left, top - bottom});
+    }
+    kind = Settle();
+    if (kind != Kind::Partial) rects_.clear();
+    return kind;
+}
+
+SceneDamage::Kind SceneDamage::Settle() {
+    Merge();
+    long long area = 0;
+    for (const PixelRect& r : rects_) area += r.Area();
+    // Past most of the picture, the passes cost more than one pass over all of it.
+    const long long whole = static_cast<long long>(target_.width) * target_.height;
+    return rects_.empty() ? Kind::Same : area * 4 > whole * 3 ? Kind::Full : Kind::Partial;
 }
 
 void SceneDamage::Remember(const RenderFrame& frame, const Target& target) {

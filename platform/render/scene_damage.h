@@ -13,6 +13,7 @@
 //
 // Main thread only. The meshes of the frame passed must be alive; those remembered from the last
 // frame need not be (their bounds are kept, and a revision is never reused).
+#include <span>
 #include <vector>
 
 #include "platform/math/mat4.h"
@@ -41,7 +42,12 @@ class SceneDamage {
 
     // Compares `frame` with the one remembered and remembers `frame` in its place.
     Kind Compare(const RenderFrame& frame, const Target& target);
-    // Of the last Compare that said Partial: the boxes to redraw, disjoint, inside the target.
+    // Adds to a Same or Partial result of the last Compare the boxes something drawn over the
+    // scene in the same picture changed (the UI, when the picture kept holds it too); returns
+    // what the frame must redraw then.
+    Kind Include(std::span<const PixelRect> boxes, Kind kind);
+    // Of the last Compare or Include that said Partial: the boxes to redraw, disjoint, inside
+    // the target.
     const std::vector<PixelRect>& Rects() const { return rects_; }
     // The next Compare says Full (nothing remembered).
     void Forget() { valid_ = false; }
@@ -60,6 +66,8 @@ class SceneDamage {
     // Adds the screen box of a box in model space; false when it reaches behind the camera.
     bool AddBox(const Mat4& model, Vec3 min, Vec3 max);
     void Merge();
+    // Merges the boxes and tells what they amount to.
+    Kind Settle();
 
     Target target_;
     Camera camera_;

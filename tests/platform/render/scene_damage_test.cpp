@@ -1,6 +1,6 @@
-// A still camera keeps the 3D picture and redraws only where something changed. Whatever changed,
-// the frame must be the very picture a whole redraw gives, pixel for pixel, and the change must
-// show in that same frame.
+// A still camera keeps the picture and redraws only where something changed, in the 3D scene or
+// the UI over it. Whatever changed, the frame must be the very picture a whole redraw gives,
+// pixel for pixel, and the change must show in that same frame.
 #include "platform/render/scene_damage.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 #include "platform/render/scene/light_component.h"
 #include "platform/render/scene/mesh_renderer.h"
 #include "platform/render/scene/render_settings_component.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "support/scene_screenshot.h"
 
 namespace ss {
@@ -118,6 +120,18 @@ INSTANTIATE_TEST_SUITE_P(
                        o.AddComponent<MeshRenderer>()->color = Color{1, 0, 1, 1};
                    },
                    Kind::Partial},
+        ChangeCase{"banner_darkens",
+                   [](World& w) { Named(w, "Canvas/Banner").GetComponent<Image>()->color.a += 0.1f; },
+                   Kind::Partial},
+        ChangeCase{"score_changes_a_digit",
+                   [](World& w) {
+                       Text& t = *Named(w, "Canvas/Banner/Score").GetComponent<Text>();
+                       t.text = t.text == "1200" ? "1300" : "1200";
+                   },
+                   Kind::Partial},
+        ChangeCase{"score_gets_longer",
+                   [](World& w) { Named(w, "Canvas/Banner/Score").GetComponent<Text>()->text += "0"; },
+                   Kind::Full},
         ChangeCase{"lamp_moves",
                    [](World& w) {
                        Nudge(w, "Lamp", {1, 0, 0});
