@@ -88,7 +88,7 @@ void RenderSystem::Submit() {
     if (damage == Kind::Same)
         renderer_.ClearStats();
     else if (damage == Kind::Partial)
-        renderer_.Render(frame_, target_.Width(), target_.Height(), damage_.Rects());
+        renderer_.Render(frame_, target_.Width(), target_.Height(), damage_.Rects(), damage_.ItemBoxes());
     else
         renderer_.Render(frame_, target_.Width(), target_.Height());
     kept_ = target_.Kept();

@@ -105,7 +105,18 @@ SceneDamage::Kind SceneDamage::Compare(const RenderFrame& frame, const Target& t
         if (!everywhere) kind = Settle();
     }
     Remember(frame, target);
+    itemBoxes_.clear();
     if (kind != Kind::Partial) rects_.clear();
+    // A Same frame may turn Partial yet (see Include).
+    if (kind == Kind::Full) return kind;
+    for (const DrawItem& item : frame.items) {
+        PixelRect box;
+        if (item.mesh == nullptr)
+            box = {};
+        else if (!ScreenBox(item.model, item.mesh->BoundsMin(), item.mesh->BoundsMax(), box))
+            box = {0, 0, target.width, target.height};
+        itemBoxes_.push_back(box);
+    }
     return kind;
 }
 
@@ -154,6 +165,13 @@ void SceneDamage::Remember(const RenderFrame& frame, const Target& target) {
 }
 
 bool SceneDamage::AddBox(const Mat4& model, Vec3 min, Vec3 max) {
+    PixelRect box;
+    if (!ScreenBox(model, min, max, box)) return false;
+    if (box.width > 0 && box.height > 0) rects_.push_back(box);
+    return true;
+}
+
+bool SceneDamage::ScreenBox(const Mat4& model, Vec3 min, Vec3 max, PixelRect& box) const {
     const Mat4 m = viewProjection_ * model;
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (int corner = 0; corner < 8; ++corner) {
@@ -173,9 +191,10 @@ bool SceneDamage::AddBox(const Mat4& model, Vec3 min, Vec3 max) {
     const float right = std::clamp(std::ceil((x1 * 0.5f + 0.5f) * w) + 1.0f, 0.0f, w);
     const float bottom = std::clamp(std::floor((y0 * 0.5f + 0.5f) * h) - 1.0f, 0.0f, h);
     const float top = std::clamp(std::ceil((y1 * 0.5f + 0.5f) * h) + 1.0f, 0.0f, h);
+    box = {};
     if (right <= left || top <= bottom) return true;
-    rects_.push_back({static_cast<int>(left), static_cast<int>(bottom), static_cast<int>(right - left),
-                      static_cast<int>(top - bottom)});
+    box = {static_cast<int>(left), static_cast<int>(bottom), static_cast<int>(right - left),
+           static_cast<int>(top - bottom)};
     return true;
 }
 

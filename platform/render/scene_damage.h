@@ -49,6 +49,9 @@ class SceneDamage {
     // Of the last Compare or Include that said Partial: the boxes to redraw, disjoint, inside
     // the target.
     const std::vector<PixelRect>& Rects() const { return rects_; }
+    // Of the last Compare that did not say Full: where on the target each of the frame's items
+    // can draw at most, in frame order (empty when off it).
+    const std::vector<PixelRect>& ItemBoxes() const { return itemBoxes_; }
     // The next Compare says Full (nothing remembered).
     void Forget() { valid_ = false; }
 
@@ -65,6 +68,9 @@ class SceneDamage {
     void Remember(const RenderFrame& frame, const Target& target);
     // Adds the screen box of a box in model space; false when it reaches behind the camera.
     bool AddBox(const Mat4& model, Vec3 min, Vec3 max);
+    // The screen box of a box in model space (empty off the target); false when it reaches
+    // behind the camera.
+    bool ScreenBox(const Mat4& model, Vec3 min, Vec3 max, PixelRect& box) const;
     void Merge();
     // Merges the boxes and tells what they amount to.
     Kind Settle();
@@ -77,6 +83,7 @@ class SceneDamage {
     std::vector<Billboard> billboards_;
     Mat4 viewProjection_;
     std::vector<PixelRect> rects_;
+    std::vector<PixelRect> itemBoxes_;
     bool valid_ = false;
 };
 

@@ -32,8 +32,10 @@ class Renderer3D {
     bool Init();
     // Viewport size in framebuffer pixels; its aspect feeds a camera whose aspect is 0. With
     // `only`, just those pixels are drawn (and their depth cleared); the rest keep what they had.
+    // `itemBoxes`, one per frame item, says where on screen each can draw at most (off the
+    // screen: empty); a pass over one of `only` then leaves out the items that cannot reach it.
     void Render(const RenderFrame& frame, int viewportWidth, int viewportHeight,
-                std::span<const PixelRect> only = {});
+                std::span<const PixelRect> only = {}, std::span<const PixelRect> itemBoxes = {});
 
     // Counts of the last Render.
     const RenderStats& Stats() const { return stats_; }
@@ -67,6 +69,7 @@ class Renderer3D {
     unsigned emptyVao_ = 0, instanceBuffer_ = 0;
     BillboardRenderer billboards_;
     DrawList drawList_;
+    std::vector<DrawItem> passItems_;
     RenderStats stats_;
     bool ready_ = false;
 };
