@@ -26,7 +26,7 @@ namespace ss {
 class SceneDamage {
  public:
     // At most this many separate boxes; more are merged into their nearest.
-    static constexpr int kMaxRects = 4;
+    static constexpr int kMaxRects = 8;
 
     // The picture the frame is drawn into.
     struct Target {
