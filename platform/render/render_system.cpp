@@ -75,7 +75,11 @@ void RenderSystem::Submit() {
                                     renderScale_};
     using Kind = SceneDamage::Kind;
     Kind damage = antialiasing_ != Antialiasing::Msaa ? damage_.Compare(frame_, shape) : Kind::Full;
-    target_.Begin(width_, height_, antialiasing_, renderScale_, antialiasing_ != Antialiasing::Msaa);
+    // The first frame goes straight to the screen: the offscreen buffers and the copy that
+    // shows them (a shader the driver compiles on first use) wait until the window shows.
+    target_.Begin(width_, height_, antialiasing_, renderScale_,
+                  antialiasing_ != Antialiasing::Msaa && submitted_);
+    submitted_ = true;
     const bool have = kept_ && target_.Kept() && !target_.Remade() && target_.Width() == shape.width &&
                       target_.Height() == shape.height;
     if (!have) damage = Kind::Full;

@@ -98,6 +98,7 @@ class RenderSystem : public EngineSystem {
     bool prepared_ = false;
     bool kept_ = false;    // the target holds the last frame's whole picture
     bool keptUi_ = false;  // and the UI drawn over it
+    bool submitted_ = false;
     std::vector<PixelRect> uiBoxes_;
     SceneDamage::Kind lastDamage_ = SceneDamage::Kind::Full;
 };
