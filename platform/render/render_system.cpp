@@ -67,19 +67,22 @@ void RenderSystem::Prepare(float alpha) {
 
 void RenderSystem::Submit() {
     if (!prepared_) return;
-    // The picture is kept offscreen, so a still camera redraws only what moved in it; every frame
-    // goes the same way, so a partial redraw is the very picture of a whole one. Multisampled
-    // pictures are not kept.
+    // A still camera keeps the picture offscreen and redraws only what moved in it; a partial
+    // redraw goes over a whole one drawn the same way, so it is the very picture of a whole one.
+    // A moving camera changes every pixel: those frames go straight to the screen (no copy), and
+    // the first still one is drawn whole offscreen. Multisampled pictures are not kept.
     const SceneDamage::Target shape{SceneTarget::ScaledSize(width_, renderScale_),
                                     SceneTarget::ScaledSize(height_, renderScale_), antialiasing_,
                                     renderScale_};
     using Kind = SceneDamage::Kind;
     Kind damage = antialiasing_ != Antialiasing::Msaa ? damage_.Compare(frame_, shape) : Kind::Full;
-    // The first frame goes straight to the screen: the offscreen buffers and the copy that
+    // The first frame goes straight to the screen too: the offscreen buffers and the copy that
     // shows them (a shader the driver compiles on first use) wait until the window shows.
-    target_.Begin(width_, height_, antialiasing_, renderScale_,
-                  antialiasing_ != Antialiasing::Msaa && submitted_);
+    const bool keep =
+        antialiasing_ != Antialiasing::Msaa && submitted_ && (damage != Kind::Full || wholeKept_);
+    target_.Begin(width_, height_, antialiasing_, renderScale_, keep);
     submitted_ = true;
+    wholeKept_ = false;
     const bool have = kept_ && target_.Kept() && !target_.Remade() && target_.Width() == shape.width &&
                       target_.Height() == shape.height;
     if (!have) damage = Kind::Full;

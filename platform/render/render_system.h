@@ -73,8 +73,11 @@ class RenderSystem : public EngineSystem {
     void SetAntialiasing(Antialiasing mode) { antialiasing_ = mode; }
     void SetRenderScale(float scale) { renderScale_ = scale; }
     // A still camera's picture is kept and only what moved in it redrawn; this draws the next
-    // frame whole all the same (the picture it must match).
-    void RedrawWhole() { damage_.Forget(); }
+    // frame whole all the same, into the kept picture (the picture a partial redraw must match).
+    void RedrawWhole() {
+        damage_.Forget();
+        wholeKept_ = true;
+    }
     // How much of the 3D picture the last Submit drew anew (Same: none, the kept one shown).
     SceneDamage::Kind LastSceneDamage() const { return lastDamage_; }
     // What the last Submit drew with (a mode the GL cannot do falls back).
@@ -99,6 +102,7 @@ class RenderSystem : public EngineSystem {
     bool kept_ = false;    // the target holds the last frame's whole picture
     bool keptUi_ = false;  // and the UI drawn over it
     bool submitted_ = false;
+    bool wholeKept_ = false;
     std::vector<PixelRect> uiBoxes_;
     SceneDamage::Kind lastDamage_ = SceneDamage::Kind::Full;
 };
