@@ -67,10 +67,52 @@ void RenderSystem::Prepare(float alpha) {
 
 void RenderSystem::Submit() {
     if (!prepared_) return;
-    target_.Begin(width_, height_, antialiasing_, renderScale_);
-    renderer_.Render(frame_, target_.Width(), target_.Height());
-    target_.Resolve();
-    painter_.End();
+    // A still camera keeps the picture offscreen and redraws only what moved in it; a partial
+    // redraw goes over a whole one drawn the same way, so it is the very picture of a whole one.
+    // A moving camera changes every pixel: those frames go straight to the screen (no copy), and
+    // the first still one is drawn whole offscreen. Multisampled pictures are not kept.
+    const SceneDamage::Target shape{SceneTarget::ScaledSize(width_, renderScale_),
+                                    SceneTarget::ScaledSize(height_, renderScale_), antialiasing_,
+                                    renderScale_};
+    using Kind = SceneDamage::Kind;
+    Kind damage = antialiasing_ != Antialiasing::Msaa ? damage_.Compare(frame_, shape) : Kind::Full;
+    // The first frame goes straight to the screen too: the offscreen buffers and the copy that
+    // shows them (a shader the driver compiles on first use) wait until the window shows.
+    const bool keep =
+        antialiasing_ != Antialiasing::Msaa && submitted_ && (damage != Kind::Full || wholeKept_);
+    target_.Begin(width_, height_, antialiasing_, renderScale_, keep);
+    submitted_ = true;
+    wholeKept_ = false;
+    const bool have = kept_ && target_.Kept() && !target_.Remade() && target_.Width() == shape.width &&
+                      target_.Height() == shape.height;
+    if (!have) damage = Kind::Full;
+    // Drawn at the screen's own size and copied as it is, the kept picture holds the UI too: the
+    // UI is redrawn where it or the scene changed, and nowhere else.
+    const bool withUi = target_.Kept() && target_.Mode() == Antialiasing::None && target_.Width() == width_ &&
+                        target_.Height() == height_;
+    if (withUi && damage != Kind::Full)
+        damage = keptUi_ && painter_.ChangedSince(uiBoxes_) ? damage_.Include(uiBoxes_, damage) : Kind::Full;
+    if (damage == Kind::Same)
+        renderer_.ClearStats();
+    else if (damage == Kind::Partial)
+        renderer_.Render(frame_, target_.Width(), target_.Height(), damage_.Rects(), damage_.ItemBoxes());
+    else
+        renderer_.Render(frame_, target_.Width(), target_.Height());
+    kept_ = target_.Kept();
+    keptUi_ = withUi;
+    lastDamage_ = damage;
+    if (withUi) {
+        if (damage == Kind::Same)
+            painter_.Keep();
+        else if (damage == Kind::Partial)
+            painter_.End(damage_.Rects());
+        else
+            painter_.End();
+        target_.Resolve();
+    } else {
+        target_.Resolve();
+        painter_.End();
+    }
     prepared_ = false;
 }
 

@@ -9,6 +9,9 @@
 //   render.SetViewport(window.Width(), window.Height());
 // Headless runs never create it. The context must outlive it (it goes with the World).
 //
+// The picture is kept from frame to frame (see SceneDamage): where the camera, the lights and the
+// look stay, only what moved is drawn again, the 3D scene and the UI over it alike.
+//
 // The 3D scene fills the whole viewport (the cameras' aspect fit keeps the framing); the UI
 // canvas is letterboxed inside it. A change of the viewport's shape refits every camera's field
 // of view. The scene's edges are smoothed as the GL can afford (see Antialiasing, SceneTarget):
@@ -16,6 +19,7 @@
 // ("render.antialiasing": "auto", "none", "fxaa" or "msaa"); "render.scale" (0.25 to 1, default
 // 1) draws the scene at a fraction of the viewport's resolution. Main thread only.
 #include <memory>
+#include <vector>
 
 #include "platform/core/engine_system.h"
 #include "platform/render/gl/antialiasing.h"
@@ -25,6 +29,7 @@
 #include "platform/render/render_frame.h"
 #include "platform/render/render_stats.h"
 #include "platform/render/scene/scene_frame_builder.h"
+#include "platform/render/scene_damage.h"
 #include "platform/render/ui/frame_overlay.h"
 #include "platform/render/ui/ui_model_painter.h"
 #include "platform/render/ui/ui_painter.h"
@@ -67,6 +72,14 @@ class RenderSystem : public EngineSystem {
     // What Init chose from the settings and the GL; tests and tools may override it.
     void SetAntialiasing(Antialiasing mode) { antialiasing_ = mode; }
     void SetRenderScale(float scale) { renderScale_ = scale; }
+    // A still camera's picture is kept and only what moved in it redrawn; this draws the next
+    // frame whole all the same, into the kept picture (the picture a partial redraw must match).
+    void RedrawWhole() {
+        damage_.Forget();
+        wholeKept_ = true;
+    }
+    // How much of the 3D picture the last Submit drew anew (Same: none, the kept one shown).
+    SceneDamage::Kind LastSceneDamage() const { return lastDamage_; }
     // What the last Submit drew with (a mode the GL cannot do falls back).
     Antialiasing AntialiasingInUse() const { return target_.Mode(); }
 
@@ -78,6 +91,7 @@ class RenderSystem : public EngineSystem {
     SceneFrameBuilder builder_;
     UiModelPainter uiModel_;
     FrameOverlay overlay_;
+    SceneDamage damage_;
     RenderFrame frame_;
     int width_ = 0, height_ = 0;
     int uiGraphics_ = 0;
@@ -85,6 +99,12 @@ class RenderSystem : public EngineSystem {
     float renderScale_ = 1.0f;
     bool ready_ = false;
     bool prepared_ = false;
+    bool kept_ = false;    // the target holds the last frame's whole picture
+    bool keptUi_ = false;  // and the UI drawn over it
+    bool submitted_ = false;
+    bool wholeKept_ = false;
+    std::vector<PixelRect> uiBoxes_;
+    SceneDamage::Kind lastDamage_ = SceneDamage::Kind::Full;
 };
 
 }  // namespace ss

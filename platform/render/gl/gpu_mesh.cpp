@@ -1,5 +1,6 @@
 #include "platform/render/gl/gpu_mesh.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <utility>
@@ -10,9 +11,10 @@ namespace ss {
 
 namespace {
 std::atomic<unsigned> g_nextSerial{1};
-}
+std::atomic<unsigned> g_nextRevision{1};
+}  // namespace
 
-GpuMesh::GpuMesh() : serial_(g_nextSerial++) {}
+GpuMesh::GpuMesh() : serial_(g_nextSerial++), revision_(g_nextRevision++) {}
 
 GpuMesh::~GpuMesh() { Release(); }
 
@@ -27,6 +29,10 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
     indexCount_ = std::exchange(other.indexCount_, 0);
     vertexCount_ = std::exchange(other.vertexCount_, 0);
     serial_ = other.serial_;
+    revision_ = other.revision_;
+    boundsMin_ = other.boundsMin_;
+    boundsMax_ = other.boundsMax_;
+    other.revision_ = g_nextRevision++;
     usage_ = other.usage_;
     flatFaces_ = other.flatFaces_;
     cpu_ = std::move(other.cpu_);
@@ -34,12 +40,24 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
 }
 
 void GpuMesh::Release() {
+    revision_ = g_nextRevision++;
     if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
     if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
     if (ibo_ != 0) glDeleteBuffers(1, &ibo_);
     vao_ = vbo_ = ibo_ = 0;
     indexCount_ = vertexCount_ = 0;
     flatFaces_ = false;
+    boundsMin_ = boundsMax_ = Vec3{};
+}
+
+void GpuMesh::FitBounds(std::span<const MeshData::Vertex> vertices) {
+    boundsMin_ = boundsMax_ = vertices.empty() ? Vec3{} : vertices[0].position;
+    for (const MeshData::Vertex& v : vertices) {
+        boundsMin_ = {std::min(boundsMin_.x, v.position.x), std::min(boundsMin_.y, v.position.y),
+                      std::min(boundsMin_.z, v.position.z)};
+        boundsMax_ = {std::max(boundsMax_.x, v.position.x), std::max(boundsMax_.y, v.position.y),
+                      std::max(boundsMax_.z, v.position.z)};
+    }
 }
 
 bool GpuMesh::Upload(const MeshData& data, Usage usage) {
@@ -75,6 +93,7 @@ bool GpuMesh::Upload(const MeshData& data, Usage usage) {
     indexCount_ = static_cast<int>(data.indices.size());
     vertexCount_ = static_cast<int>(data.vertices.size());
     flatFaces_ = usage == Usage::Static && data.FlatFaces();
+    FitBounds(data.vertices);
     if (usage == Usage::Dynamic) cpu_ = data;
     return LogGlErrors("GpuMesh::Upload");
 }
@@ -90,6 +109,8 @@ bool GpuMesh::SetPositions(std::span<const Vec3> positions) {
         return false;
     }
     UploadVertices();
+    FitBounds(cpu_.vertices);
+    revision_ = g_nextRevision++;
     return true;
 }
 

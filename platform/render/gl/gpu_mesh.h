@@ -37,6 +37,12 @@ class GpuMesh {
     bool FlatFaces() const { return flatFaces_; }
     // Unique per mesh for the process; draw lists sort by it so batching is deterministic.
     unsigned Serial() const { return serial_; }
+    // Changes with every change of the contents (upload, new positions), unique for the process:
+    // a picture drawn from a mesh at one revision is the picture of that mesh until it changes.
+    unsigned Revision() const { return revision_; }
+    // The box around every vertex position, in the mesh's own space (zero for an empty mesh).
+    Vec3 BoundsMin() const { return boundsMin_; }
+    Vec3 BoundsMax() const { return boundsMax_; }
     // The vertex array object, for the renderer's draw calls.
     unsigned VertexArray() const { return vao_; }
     // The CPU copy of a dynamic mesh (empty for static ones).
@@ -45,10 +51,13 @@ class GpuMesh {
  private:
     void Release();
     void UploadVertices();
+    void FitBounds(std::span<const MeshData::Vertex> vertices);
 
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     int indexCount_ = 0, vertexCount_ = 0;
     unsigned serial_ = 0;
+    unsigned revision_ = 0;
+    Vec3 boundsMin_, boundsMax_;
     Usage usage_ = Usage::Static;
     bool flatFaces_ = false;
     MeshData cpu_;

@@ -53,29 +53,58 @@ bool Renderer3D::Init() {
     return LogGlErrors("Renderer3D::Init");
 }
 
-void Renderer3D::Render(const RenderFrame& frame, int viewportWidth, int viewportHeight) {
+void Renderer3D::Render(const RenderFrame& frame, int viewportWidth, int viewportHeight,
+                        std::span<const PixelRect> only, std::span<const PixelRect> itemBoxes) {
     stats_ = {};
     if (!ready_ || viewportWidth <= 0 || viewportHeight <= 0) return;
     glViewport(0, 0, viewportWidth, viewportHeight);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
 
     const float aspect = static_cast<float>(viewportWidth) / static_cast<float>(viewportHeight);
     const Mat4 view = frame.camera.View();
     const Mat4 projection = frame.camera.Projection(aspect);
 
-    drawList_.Build(frame.items, frame.camera.position);
-    if (drawList_.Skipped() > 0) Log::WarnOnce("Renderer3D: draw items without a mesh skipped");
+    const bool perBox = !only.empty() && itemBoxes.size() == frame.items.size();
+    if (!perBox) {
+        drawList_.Build(frame.items, frame.camera.position);
+        if (drawList_.Skipped() > 0) Log::WarnOnce("Renderer3D: draw items without a mesh skipped");
+        if (!drawList_.Batches().empty()) UploadInstances();
+    }
+    PackLights(frame);
+    if (only.empty()) {
+        DrawPass(frame, view, projection);
+    } else {
+        // Each pass draws the scene; the scissor keeps every pixel outside its box as it was.
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& r : only) {
+            if (perBox) {
+                // Only what reaches into the box, in the same order, so the same fragments land
+                // on each of its pixels as in a pass over everything.
+                passItems_.clear();
+                for (size_t i = 0; i < frame.items.size(); ++i) {
+                    const PixelRect& b = itemBoxes[i];
+                    if (b.x < r.Right() && r.x < b.Right() && b.y < r.Top() && r.y < b.Top())
+                        passItems_.push_back(frame.items[i]);
+                }
+                drawList_.Build(passItems_, frame.camera.position);
+                if (!drawList_.Batches().empty()) UploadInstances();
+            }
+            glScissor(r.x, r.y, r.width, r.height);
+            DrawPass(frame, view, projection);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    LogGlErrors("Renderer3D::Render");
+}
+
+void Renderer3D::DrawPass(const RenderFrame& frame, const Mat4& view, const Mat4& projection) {
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
     // Opaque items first, near to far, then the sky only where they left the depth clear, so
     // no pixel is shaded twice; blended items go over both.
     const auto& batches = drawList_.Batches();
     const auto firstBlended =
         std::find_if(batches.begin(), batches.end(), [](const auto& b) { return b.blended; });
-    if (!batches.empty()) {
-        PackLights(frame);
-        UploadInstances();
-        DrawBatches(frame, projection * view, batches.begin(), firstBlended);
-    }
+    if (batches.begin() != firstBlended) DrawBatches(frame, projection * view, batches.begin(), firstBlended);
     DrawSky(frame.settings);
     if (firstBlended != batches.end()) DrawBatches(frame, projection * view, firstBlended, batches.end());
 
@@ -93,7 +122,6 @@ void Renderer3D::Render(const RenderFrame& frame, int viewportWidth, int viewpor
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    LogGlErrors("Renderer3D::Render");
 }
 
 void Renderer3D::DrawSky(const RenderSettings& s) {

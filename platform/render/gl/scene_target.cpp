@@ -104,13 +104,18 @@ void SceneTarget::Release() {
     if (msaaDepth_ != 0) glDeleteRenderbuffers(1, &msaaDepth_);
     sceneFbo_ = sceneTexture_ = sceneDepth_ = msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
     offscreen_ = false;
+    drawing_ = false;
 }
 
-void SceneTarget::Begin(int screenWidth, int screenHeight, Antialiasing mode, float scale) {
+int SceneTarget::ScaledSize(int screenSize, float scale) {
     scale = std::clamp(std::isfinite(scale) ? scale : 1.0f, kMinScale, 1.0f);
-    int width = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenWidth) * scale)));
-    int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenHeight) * scale)));
-    bool offscreen = mode != Antialiasing::None || width != screenWidth || height != screenHeight;
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(screenSize) * scale)));
+}
+
+void SceneTarget::Begin(int screenWidth, int screenHeight, Antialiasing mode, float scale, bool keep) {
+    int width = ScaledSize(screenWidth, scale);
+    int height = ScaledSize(screenHeight, scale);
+    bool offscreen = keep || mode != Antialiasing::None || width != screenWidth || height != screenHeight;
     if (offscreen && (!ready_ || !BuildPasses())) {
         // Without the pass shaders nothing could put an offscreen picture on the screen.
         mode = Antialiasing::None;
@@ -118,9 +123,14 @@ void SceneTarget::Begin(int screenWidth, int screenHeight, Antialiasing mode, fl
         height = screenHeight;
         offscreen = false;
     }
+    remade_ = false;
+    // A picture kept for a still scene keeps its buffers while the scene moves and goes straight
+    // to the screen, so stopping again costs no new buffers.
     if (screenWidth != screenWidth_ || screenHeight != screenHeight_ || width != width_ ||
-        height != height_ || mode != wanted_ || offscreen != offscreen_) {
+        height != height_ || mode != wanted_ || (offscreen && !attempted_)) {
         Release();
+        remade_ = true;
+        attempted_ = offscreen;
         screenWidth_ = screenWidth;
         screenHeight_ = screenHeight;
         width_ = width;
@@ -142,7 +152,8 @@ void SceneTarget::Begin(int screenWidth, int screenHeight, Antialiasing mode, fl
             }
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, mode_ == Antialiasing::Msaa ? msaaFbo_ : offscreen_ ? sceneFbo_ : 0);
+    drawing_ = offscreen && offscreen_;
+    glBindFramebuffer(GL_FRAMEBUFFER, mode_ == Antialiasing::Msaa ? msaaFbo_ : drawing_ ? sceneFbo_ : 0);
 }
 
 bool SceneTarget::Make(Antialiasing mode) {
@@ -193,7 +204,7 @@ bool SceneTarget::Make(Antialiasing mode) {
 }
 
 void SceneTarget::Resolve() {
-    if (!offscreen_) return;
+    if (!drawing_) return;
     // The depth is not needed past this point; saying so spares a tiled GPU writing it out.
     const GLenum depth = GL_DEPTH_ATTACHMENT;
     if (mode_ == Antialiasing::Msaa) {
@@ -205,6 +216,17 @@ void SceneTarget::Resolve() {
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
         glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+    }
+    if (mode_ == Antialiasing::None && width_ == screenWidth_ && height_ == screenHeight_) {
+        // A kept picture of the screen's own size: copied pixel for pixel, the very values the
+        // scene would have left on the screen drawn straight to it.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, screenWidth_, screenHeight_);
+        LogGlErrors("SceneTarget::Resolve");
+        return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screenWidth_, screenHeight_);

@@ -1,6 +1,7 @@
 #pragma once
 // Where the 3D scene is drawn before it reaches the screen, and the pass that puts it there:
-//   None, full scale   straight into the screen's framebuffer; nothing to resolve
+//   None, full scale   straight into the screen's framebuffer; nothing to resolve; or, kept for
+//                      the next frame, into a texture copied onto the screen as it is
 //   Fxaa               into a texture, then an FXAA-like pass onto the screen
 //   Msaa               into a multisampled framebuffer, resolved into a texture, then copied
 // A render scale below 1 draws the scene into a smaller texture that the last pass stretches
@@ -28,8 +29,16 @@ class SceneTarget {
     bool Init();
     // Binds the framebuffer the scene goes into, (re)made for this screen size, mode and scale
     // (clamped to [kMinScale, 1]). A mode the GL cannot do falls back to Fxaa, then to None
-    // (logged once).
-    void Begin(int screenWidth, int screenHeight, Antialiasing mode, float scale);
+    // (logged once). `keep` draws offscreen even where the screen would do, so the picture stays
+    // for the next frame (see Kept).
+    void Begin(int screenWidth, int screenHeight, Antialiasing mode, float scale, bool keep = false);
+    // The size the scene is drawn at for a screen size and scale.
+    static int ScaledSize(int screenSize, float scale);
+    // Whether this frame's Begin made new buffers: a picture drawn into the old ones is gone.
+    bool Remade() const { return remade_; }
+    // Whether the scene goes into a single-sampled texture this frame, which holds the picture
+    // until the next frame draws over it (multisampled pictures are resolved and dropped).
+    bool Kept() const { return drawing_ && mode_ != Antialiasing::Msaa; }
     // The size to draw the scene at (the viewport for Renderer3D).
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -50,7 +59,10 @@ class SceneTarget {
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     int screenWidth_ = 0, screenHeight_ = 0, width_ = 0, height_ = 0;
     Antialiasing wanted_ = Antialiasing::None, mode_ = Antialiasing::None;
-    bool offscreen_ = false;
+    bool offscreen_ = false;  // the offscreen buffers are made
+    bool drawing_ = false;    // and this frame draws into them
+    bool remade_ = false;
+    bool attempted_ = false;  // offscreen buffers were tried for the current sizes and mode
     bool ready_ = false;
     bool passesBuilt_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/sanitized_build.h"
 #include "platform/math/mathf.h"
@@ -190,9 +191,68 @@ TextLayout::Result UiPainter::DrawText(std::string_view utf8, const UiRect& rect
     return result;
 }
 
-void UiPainter::End() {
+void UiPainter::RememberDrawn(unsigned texture) {
+    drawn_.swap(vertices_);
+    vertices_.clear();
+    drawnScale_ = {mapping_.Scale(), mapping_.Scale()};
+    drawnOffset_ = mapping_.Offset();
+    drawnWidth_ = windowWidth_;
+    drawnHeight_ = windowHeight_;
+    drawnTexture_ = texture;
+    drawnValid_ = ready_;
+}
+
+void UiPainter::Keep() {
     stats_ = {};
-    if (!ready_ || vertices_.empty() || windowWidth_ <= 0 || windowHeight_ <= 0) return;
+    RememberDrawn(drawnTexture_);
+}
+
+PixelRect UiPainter::WindowBox(const Vertex* v, float scale, Vec2 offset) const {
+    float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    }
+    // Canvas to window pixels, a pixel wider on every side for rounding; GL's rows from the bottom.
+    const float h = static_cast<float>(windowHeight_);
+    const float left = std::floor(x0 * scale + offset.x) - 1.0f,
+                right = std::ceil(x1 * scale + offset.x) + 1.0f;
+    const float top = std::floor(y0 * scale + offset.y) - 1.0f,
+                bottom = std::ceil(y1 * scale + offset.y) + 1.0f;
+    if (!std::isfinite(left + right + top + bottom)) return {0, 0, windowWidth_, windowHeight_};
+    const int l = static_cast<int>(std::clamp(left, 0.0f, static_cast<float>(windowWidth_)));
+    const int r = static_cast<int>(std::clamp(right, 0.0f, static_cast<float>(windowWidth_)));
+    const int b = static_cast<int>(std::clamp(h - bottom, 0.0f, h));
+    const int t = static_cast<int>(std::clamp(h - top, 0.0f, h));
+    return {l, b, r - l, t - b};
+}
+
+bool UiPainter::ChangedSince(std::vector<PixelRect>& boxes) {
+    boxes.clear();
+    if (!ready_ || !drawnValid_ || vertices_.size() != drawn_.size() || windowWidth_ != drawnWidth_ ||
+        windowHeight_ != drawnHeight_ || mapping_.Scale() != drawnScale_.x ||
+        mapping_.Offset() != drawnOffset_ ||
+        (!vertices_.empty() && fonts_.Get(regular_, bold_) != drawnTexture_))
+        return false;
+    // A quad draws from its four vertices alone (and the texture): one whose vertices are the
+    // same, bit for bit, at the same place in the order, draws the same pixels over the same ones.
+    constexpr size_t kQuadBytes = 4 * sizeof(Vertex);
+    for (size_t q = 0; q + 3 < vertices_.size(); q += 4) {
+        if (std::memcmp(&vertices_[q], &drawn_[q], kQuadBytes) == 0) continue;
+        for (const Vertex* v : {&drawn_[q], &vertices_[q]}) {
+            const PixelRect box = WindowBox(v, mapping_.Scale(), mapping_.Offset());
+            if (box.width > 0 && box.height > 0) boxes.push_back(box);
+        }
+    }
+    return true;
+}
+
+void UiPainter::End(std::span<const PixelRect> only) {
+    stats_ = {};
+    if (!ready_ || vertices_.empty() || windowWidth_ <= 0 || windowHeight_ <= 0) {
+        RememberDrawn(drawnTexture_);
+        return;
+    }
     const int quads = static_cast<int>(vertices_.size() / 4);
     glBindVertexArray(vao_);
     if (quads > indexQuads_) {
@@ -218,8 +278,8 @@ void UiPainter::End() {
     const UiRect box = mapping_.CanvasInWindow();
     const auto x0 = static_cast<GLint>(std::floor(box.x)), x1 = static_cast<GLint>(std::ceil(box.Right()));
     const auto y1 = static_cast<GLint>(std::ceil(box.Bottom())), y0 = static_cast<GLint>(std::floor(box.y));
+    const PixelRect canvas{x0, windowHeight_ - y1, x1 - x0, y1 - y0};
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, windowHeight_ - y1, x1 - x0, y1 - y0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -233,10 +293,19 @@ void UiPainter::End() {
     glUniform2f(uOffset_, 2.0f * o.x / ww - 1.0f, 1.0f - 2.0f * o.y / wh);
     glUniform1i(uFonts_, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, fonts_.Get(regular_, bold_));
-    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
-    stats_.drawCalls = 1;
-    stats_.batches = 1;
+    const unsigned texture = fonts_.Get(regular_, bold_);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const PixelRect whole[1] = {canvas};
+    for (const PixelRect& r : only.empty() ? std::span<const PixelRect>(whole) : only) {
+        // Nothing is drawn on the letterbox bars.
+        const int left = std::max(r.x, canvas.x), right = std::min(r.Right(), canvas.Right());
+        const int bottom = std::max(r.y, canvas.y), top = std::min(r.Top(), canvas.Top());
+        if (right <= left || top <= bottom) continue;
+        glScissor(left, bottom, right - left, top - bottom);
+        glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    stats_.batches = stats_.drawCalls;
     stats_.triangles = quads * 2;
     stats_.instances = quads;
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -245,6 +314,7 @@ void UiPainter::End() {
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     LogGlErrors("UiPainter::End");
+    RememberDrawn(texture);
 }
 
 }  // namespace ss

@@ -7,11 +7,13 @@
 //
 // Lifetime: Init, End and destruction with the GL context current; Begin and the Draw calls
 // only record (no GL), so their cost can be measured apart. Main thread only.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/math/color.h"
+#include "platform/render/gl/pixel_rect.h"
 #include "platform/render/gl/shader_program.h"
 #include "platform/render/render_stats.h"
 #include "platform/render/ui/canvas_mapping.h"
@@ -44,7 +46,15 @@ class UiPainter {
     void DrawRect(const UiRect& rect, Color color, const UiShape& shape = {});
     // Returns where the text went (see TextLayout).
     TextLayout::Result DrawText(std::string_view utf8, const UiRect& rect, const TextStyle& style);
-    void End();
+    // Draws what was recorded; with `only`, just inside those window boxes (GL's, rows from the
+    // bottom), leaving the pixels outside them as they were.
+    void End(std::span<const PixelRect> only = {});
+    // Draws nothing: the picture already shows what was recorded (see ChangedSince).
+    void Keep();
+    // What the quads recorded since Begin change against those the last End or Keep drew: the
+    // window boxes (GL's) of the quads that differ, at their old and their new places. False
+    // when all of it may differ: another number of quads, window or canvas, or font texture.
+    bool ChangedSince(std::vector<PixelRect>& boxes);
 
     const CanvasMapping& Mapping() const { return mapping_; }
     // Counts of the last End.
@@ -67,6 +77,9 @@ class UiPainter {
     };
     void AddQuad(const UiRect& area, float u0, float v0, float u1, float v1, Color color,
                  const QuadShape& shape);
+    void RememberDrawn(unsigned texture);
+    // The window box (GL's) of the quad whose first vertex is v[0].
+    PixelRect WindowBox(const Vertex* v, float scale, Vec2 offset) const;
 
     ShaderProgram program_;
     int uScale_ = -1, uOffset_ = -1, uFonts_ = -1;
@@ -78,6 +91,12 @@ class UiPainter {
     Affine2 transform_;
     int windowWidth_ = 0, windowHeight_ = 0;
     std::vector<Vertex> vertices_;
+    // What the last End or Keep drew from, for ChangedSince.
+    std::vector<Vertex> drawn_;
+    Vec2 drawnScale_, drawnOffset_;
+    int drawnWidth_ = 0, drawnHeight_ = 0;
+    unsigned drawnTexture_ = 0;
+    bool drawnValid_ = false;
     std::vector<TextLayout::Quad> glyphs_;
     RenderStats stats_;
     bool ready_ = false;
