@@ -53,7 +53,11 @@ class Component {
  private:
     friend class World;
     friend class Object;
+    friend struct ClassInfo;
     Object* object_ = nullptr;
+    // Known from the factory that made it, or looked up by type on first use: scene loads and
+    // copies ask every component for its class.
+    mutable const ClassInfo* class_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
     bool live_ = false;  // OnEnable ran and OnDisable has not

@@ -21,10 +21,18 @@ size_t RemapTable::SlotOf(const void* from) const {
     return static_cast<size_t>(h >> 32) & (slots_.size() - 1);
 }
 
-void RemapTable::Grow() {
+void RemapTable::Grow() { Rehash(slots_.empty() ? 256 : slots_.size() * 2); }
+
+void RemapTable::Reserve(size_t n) {
+    size_t slots = slots_.empty() ? 256 : slots_.size();
+    while (n * 2 > slots) slots *= 2;
+    if (slots != slots_.size()) Rehash(slots);
+}
+
+void RemapTable::Rehash(size_t slots) {
     std::vector<std::pair<const void*, void*>> old;
     old.swap(slots_);
-    slots_.assign(old.empty() ? 256 : old.size() * 2, {nullptr, nullptr});
+    slots_.assign(slots, {nullptr, nullptr});
     for (const auto& [from, to] : old)
         if (from) {
             size_t i = SlotOf(from);

@@ -28,6 +28,8 @@ class AnimationCurve;
 // a scene copy adds thousands of entries, and a node per entry cost an allocation each.
 class RemapTable {
  public:
+    // Room for n entries without growing.
+    void Reserve(size_t n);
     // The first copy given for an original stays.
     void Add(const void* from, void* to);
     template <class T>
@@ -40,6 +42,7 @@ class RemapTable {
     void* Find(const void* from) const;
     size_t SlotOf(const void* from) const;
     void Grow();
+    void Rehash(size_t slots);
 
     std::vector<std::pair<const void*, void*>> slots_;  // null key: free
     size_t count_ = 0;

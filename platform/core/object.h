@@ -71,6 +71,11 @@ class Object {
     template <class T>
     T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Room for as many children and components as a copy is about to add.
+    void Reserve(size_t children, size_t components) {
+        children_.reserve(children);
+        components_.reserve(components);
+    }
 
     bool IsDestroyed() const { return destroyRequested_; }
     // Part of the running scene (awakened); false while its scene is still being built.

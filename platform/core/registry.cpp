@@ -59,6 +59,13 @@ const std::vector<std::pair<std::string, int>>* Registry::EnumNames(std::type_in
     return it == T().enums.end() ? nullptr : &it->second;
 }
 
+std::unique_ptr<Component> ClassInfo::Create() const {
+    if (!create) return nullptr;
+    std::unique_ptr<Component> c = create();
+    c->class_ = this;
+    return c;
+}
+
 const ClassInfo* ClassInfo::Base() const { return Registry::Find(baseType); }
 
 const FieldInfo* ClassInfo::FindField(const std::string& field) const {

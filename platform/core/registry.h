@@ -63,6 +63,8 @@ struct ClassInfo {
     std::vector<OperationInfo> operations;               // own operations only
     std::function<bool(const Component&)> isInstance;
 
+    // A new component of this class (null for abstract classes) that knows its class.
+    std::unique_ptr<Component> Create() const;
     const ClassInfo* Base() const;
     // Searches this class, then its bases.
     const FieldInfo* FindField(const std::string& field) const;

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/component_cast.h"
+#include "platform/core/file_text.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_cache.h"
 #include "platform/core/scene_data_error.h"
@@ -100,13 +99,14 @@ void CopyTree(World& world, const Object& from, Object* parent, bool asAsset, Re
     tt.SetLocalRotation(ft.LocalRotation());
     tt.SetLocalScale(ft.LocalScale());
     map.Add(&from, &to);
+    to.Reserve(from.Children().size(), from.Components().size());
     for (auto& c : from.Components()) {
         const ClassInfo* info = c->Class();
         if (!info || !info->create) {
             Log::Error("cannot copy a component of an unregistered class on ", from.Path());
             continue;
         }
-        Component& copy = to.AddComponent(info->create());
+        Component& copy = to.AddComponent(info->Create());
         copy.SetEnabled(c->Enabled());
         map.Add(c.get(), &copy);
         comps.push_back({c.get(), &copy, info});
@@ -116,6 +116,13 @@ void CopyTree(World& world, const Object& from, Object* parent, bool asAsset, Re
         Object* ignored = nullptr;
         CopyTree(world, *child, &to, asAsset, map, comps, ignored);
     }
+}
+
+void CountTree(const Object& o, size_t& objects, size_t& components) {
+    ++objects;
+    components += o.Components().size();
+    for (const Object* child : o.Children())
+        if (!child->IsDestroyed()) CountTree(*child, objects, components);
 }
 
 // Field values of every copied component, then references into the copied trees pointed at the
@@ -152,8 +159,14 @@ Object& World::Instantiate(const Object& original, Object* parent) {
 }
 
 std::vector<Object*> World::CopyTrees(const std::vector<Object*>& roots, bool asAssets) {
+    // Sized for the whole copy at once: a scene's worth of growing tables was a good part of it.
+    size_t objects = 0, components = 0;
+    for (const Object* original : roots) CountTree(*original, objects, components);
     RemapTable map;
+    map.Reserve(objects + components);
     std::vector<CopiedComponent> comps;
+    comps.reserve(components);
+    (asAssets ? assets_ : objects_).reserve((asAssets ? assets_ : objects_).size() + objects);
     std::vector<Object*> copies;
     copies.reserve(roots.size());
     for (const Object* original : roots) {
@@ -577,12 +590,9 @@ void World::UnloadScene() {
 }
 
 void World::LoadSceneFile(const std::string& path, int index) {
-    std::ifstream in(path);
-    if (!in) throw SceneDataError(path + ": cannot read the scene file");
-    std::stringstream text;
-    text << in.rdbuf();
+    if (!FileText::Read(path, sceneText_)) throw SceneDataError(path + ": cannot read the scene file");
     UnloadScene();
-    LoadedScene scene = SceneLoader::Load(*this, text.str(), path, sceneCache_.get());
+    LoadedScene scene = SceneLoader::Load(*this, sceneText_, path, sceneCache_.get());
     sceneIndex_ = index;
     ++sceneLoads_;
     Awaken(scene.roots, scene.executionOrder);

@@ -158,6 +158,7 @@ class World {
     InvokeScheduler invokes_;
     std::string contentRoot_;
     std::unique_ptr<SceneCache> sceneCache_;  // reloads build from the expanded scene data
+    std::string sceneText_;                   // the last scene file read, its buffer kept for the next
     int sceneIndex_ = -1;
     int sceneLoads_ = 0;
     int requestedScene_ = -1;
