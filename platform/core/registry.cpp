@@ -87,6 +87,20 @@ void ClassInfo::ForEachField(const std::function<void(const FieldInfo&)>& f) con
     for (auto& field : fields) f(field);
 }
 
+const ClassInfo::FieldLists& ClassInfo::Lists() const {
+    FieldLists& l = *lists_;
+    std::call_once(l.once, [&] {
+        ForEachField([&](const FieldInfo& f) {
+            l.all.push_back(&f);
+            if (f.type->HoldsReferences()) l.references.push_back(&f);
+        });
+    });
+    return l;
+}
+
+const std::vector<const FieldInfo*>& ClassInfo::AllFields() const { return Lists().all; }
+const std::vector<const FieldInfo*>& ClassInfo::ReferenceFields() const { return Lists().references; }
+
 bool ClassInfo::IsA(const ClassInfo& other) const {
     for (const ClassInfo* c = this; c; c = c->Base())
         if (c == &other) return true;

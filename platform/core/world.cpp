@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <nlohmann/json.hpp>
-#include <unordered_map>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/component_cast.h"
@@ -22,7 +21,9 @@ World* g_current = nullptr;
 }
 
 World::World()
-    : contentRoot_(std::string(SS_SOURCE_DIR) + "/content"), sceneCache_(std::make_unique<SceneCache>()) {
+    : contentRoot_(std::string(SS_SOURCE_DIR) + "/content"),
+      sceneCache_(std::make_unique<SceneCache>()),
+      copyMap_(std::make_unique<RemapTable>()) {
     assert(!g_current && "only one World at a time");
     g_current = this;
     Time::S() = Time::State{};
@@ -126,21 +127,14 @@ void CountTree(const Object& o, size_t& objects, size_t& components) {
 }
 
 // Field values of every copied component, then references into the copied trees pointed at the
-// copies. Each class's fields (base classes first) are listed once per copy, not per component.
+// copies (only the fields that can hold one).
 void CopyFields(const std::vector<CopiedComponent>& comps, const RemapTable& map) {
-    std::unordered_map<const ClassInfo*, std::vector<const FieldInfo*>> fieldsOf;
-    auto fields = [&](const ClassInfo* info) -> const std::vector<const FieldInfo*>& {
-        const auto [it, added] = fieldsOf.try_emplace(info);
-        std::vector<const FieldInfo*>& list = it->second;  // a binding clang 14 cannot capture
-        if (added) info->ForEachField([&](const FieldInfo& f) { list.push_back(&f); });
-        return list;
-    };
     for (const CopiedComponent& c : comps) {
         void* from = const_cast<Component*>(c.from);
-        for (const FieldInfo* f : fields(c.info)) f->type->Copy(f->access(from), f->access(c.to));
+        for (const FieldInfo* f : c.info->AllFields()) f->type->Copy(f->access(from), f->access(c.to));
     }
     for (const CopiedComponent& c : comps)
-        for (const FieldInfo* f : fields(c.info)) f->type->Remap(f->access(c.to), map);
+        for (const FieldInfo* f : c.info->ReferenceFields()) f->type->Remap(f->access(c.to), map);
 }
 }  // namespace
 
@@ -162,7 +156,11 @@ std::vector<Object*> World::CopyTrees(const std::vector<Object*>& roots, bool as
     // Sized for the whole copy at once: a scene's worth of growing tables was a good part of it.
     size_t objects = 0, components = 0;
     for (const Object* original : roots) CountTree(*original, objects, components);
-    RemapTable map;
+    // The table is kept from one scene copy to the next: a scene's worth of slots is a large
+    // block, and asking the allocator for one right after an unload made it tidy up every block
+    // the unload had freed.
+    RemapTable& map = *copyMap_;
+    map.Clear();
     map.Reserve(objects + components);
     std::vector<CopiedComponent> comps;
     comps.reserve(components);
