@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/component.h"
 #include "platform/core/component_cast.h"
 #include "platform/core/transform.h"
@@ -21,6 +22,9 @@ class Object {
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     ~Object();
+    // From the block pool: reloads free and make a scene's worth of objects at a time.
+    static void* operator new(size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept { BlockPool::Free(block, size); }
 
     World& GetWorld() const { return *world_; }
     Transform& GetTransform() { return transform_; }

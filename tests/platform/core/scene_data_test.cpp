@@ -207,7 +207,7 @@ TEST_F(SceneData, SceneFilesReadAfreshAtEveryLoad) {
     const std::string path = (dir / "scene.json").string();
     auto scene = [](const std::string& number) {
         return R"({"objects": [{"name": "B", "components": [{"type": "Holder", "number": )" + number +
-               "}]}]})";
+               "}]}]}";
     };
     const std::pair<std::string, int> edits[] = {{"1", 1}, {"1", 1}, {"1", 1},         {"1", 1},
                                                  {"2", 2}, {"2", 2}, {"12345", 12345}, {"3", 3}};
