@@ -255,17 +255,16 @@ void World::RegisterAsset(const std::string& key, Object& root) { assetIndex_[ke
 void World::Awaken(const std::vector<Object*>& roots, const std::vector<std::string>& executionOrder) {
     CallbackScope scope(*this);
     std::vector<Object*> all;
-    for (Object* r : roots) {
-        std::vector<Object*> sub;
-        r->CollectSubtree(sub, true);
-        all.insert(all.end(), sub.begin(), sub.end());
-    }
+    for (Object* r : roots) r->CollectSubtree(all, true);
     for (Object* o : all) o->inScene_ = true;
     for (Object* r : roots) r->RefreshHierarchyFlags();
 
     // Classes named in the execution order come first, in that order; the rest keep file order.
     // Each component's rank is found once, not at every comparison of the sort.
+    size_t components = 0;
+    for (Object* o : all) components += o->components_.size();
     std::vector<std::pair<size_t, Component*>> ranked;
+    ranked.reserve(components);
     for (Object* o : all)
         for (auto& c : o->components_) {
             const ClassInfo* info = c->Class();
