@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace ss::protocol {
 
@@ -11,6 +12,47 @@ constexpr int kSignificantDigits = 7;
 // Smaller magnitudes are written as 0: they mean nothing for motion, and near the float's
 // smallest normal value a 7-digit text would read back as another number.
 constexpr float kSmallestWritten = 1e-30f;
+
+// Powers of ten that a float holds exactly (5^10 < 2^24).
+constexpr float kExactPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr uint32_t kExactMantissa = 1u << 24;
+
+// The texts we write (at most 7 digits, a small exponent) read with one float multiply or
+// divide: both operands are exact, so the one rounding gives the nearest float, the same as
+// from_chars. False for anything else, which from_chars reads instead.
+bool ParseShortFloat(std::string_view text, float& out) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++digits) mantissa = mantissa * 10 + (*p - '0');
+    if (p < end && *p == '.') {
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++digits, ++fraction)
+            mantissa = mantissa * 10 + (*p - '0');
+    }
+    // Nineteen digits cannot overflow the mantissa; longer ones are left to from_chars.
+    if (digits == 0 || digits > 19 || mantissa >= kExactMantissa) return false;
+    int exponent = 0;
+    if (p < end && (*p == 'E' || *p == 'e')) {
+        ++p;
+        const bool down = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+')) ++p;
+        int expDigits = 0;
+        for (; p < end && *p >= '0' && *p <= '9' && expDigits <= 3; ++p, ++expDigits)
+            exponent = exponent * 10 + (*p - '0');
+        if (expDigits == 0 || expDigits > 3) return false;
+        if (down) exponent = -exponent;
+    }
+    if (p != end) return false;
+    exponent -= fraction;
+    if (exponent < -10 || exponent > 10) return false;
+    const float m = static_cast<float>(mantissa);
+    const float v = exponent < 0 ? m / kExactPowers[-exponent] : m * kExactPowers[exponent];
+    out = negative ? -v : v;
+    return true;
+}
 }  // namespace
 
 std::string FormatFloat(float value) {
@@ -27,6 +69,7 @@ std::string FormatFloat(float value) {
 
 bool ParseFloat(std::string_view text, float& out) {
     if (text.empty() || text.front() == '+') return false;
+    if (ParseShortFloat(text, out)) return true;
     const char* first = text.data();
     const char* last = first + text.size();
     float v = 0;

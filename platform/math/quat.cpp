@@ -12,21 +12,22 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
+namespace {
+
+// AngleAxis for a unit axis, with the same bits: the axis needs no normalising, and a turn of
+// (signed) zero needs no sine or cosine.
+Quat AboutUnitAxis(float degrees, Vec3 n) {
+    const float half = degrees * kDeg2Rad * 0.5f;
+    const float s = half == 0.0f ? half : std::sin(half);
+    const float c = half == 0.0f ? 1.0f : std::cos(half);
+    return {n.x * s, n.y * s, n.z * s, c};
+}
+
+}  // namespace
+
 Quat Quat::Euler(float ex, float ey, float ez) {
-    return AngleAxis(ey, Vec3::Up()) * AngleAxis(ex, Vec3::Right()) * AngleAxis(ez, Vec3::Forward());
-}
-
-Quat Quat::Normalized() const {
-    float l = std::sqrt(x * x + y * y + z * z + w * w);
-    if (l < 1e-12f) return Identity();
-    return {x / l, y / l, z / l, w / l};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-    // v' = v + 2w(q x v) + 2 q x (q x v)
-    Vec3 q{x, y, z};
-    Vec3 t = Cross(q, v) * 2.0f;
-    return v + t * w + Cross(q, t);
+    return AboutUnitAxis(ey, Vec3::Up()) * AboutUnitAxis(ex, Vec3::Right()) *
+           AboutUnitAxis(ez, Vec3::Forward());
 }
 
 Vec3 Quat::EulerAngles() const {

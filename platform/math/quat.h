@@ -6,6 +6,8 @@
 // Euler angles follow the engine order: a rotation (x, y, z) turns about z first, then about x,
 // then about y (all about the fixed world axes), i.e. q = Ry * Rx * Rz. Angles read back from a
 // rotation are each in [0, 360).
+#include <cmath>
+
 #include "platform/math/vec3.h"
 
 namespace ss {
@@ -40,6 +42,20 @@ struct Quat {
     }
     Vec3 operator*(Vec3 v) const;
 };
+
+// Defined here so the per-step pose math inlines them.
+inline Quat Quat::Normalized() const {
+    float l = std::sqrt(x * x + y * y + z * z + w * w);
+    if (l < 1e-12f) return Identity();
+    return {x / l, y / l, z / l, w / l};
+}
+
+inline Vec3 Quat::operator*(Vec3 v) const {
+    // v' = v + 2w(q x v) + 2 q x (q x v)
+    Vec3 q{x, y, z};
+    Vec3 t = Cross(q, v) * 2.0f;
+    return v + t * w + Cross(q, t);
+}
 
 inline constexpr float Dot(const Quat& a, const Quat& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;

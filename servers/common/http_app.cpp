@@ -20,6 +20,9 @@ thread_local Clock::time_point t_requestStart{};
 constexpr int kDefaultMaxBodyBytes = 1 << 20;
 constexpr int kDefaultIoSeconds = 5;
 constexpr int kDefaultMaxConnections = 1024;
+// The library closes a kept-alive connection after 5 requests, and each new one costs the client
+// a handshake and us a thread: a game or proxy that keeps its connection goes on using it.
+constexpr int kDefaultKeepAliveRequests = 1000;
 
 sigset_t StopSignals() {
     sigset_t set;
@@ -48,6 +51,8 @@ HttpApp::HttpApp(std::string program, const ServerOptions& options)
     server_.set_read_timeout(options.Int("readTimeoutSeconds", kDefaultIoSeconds));
     // A connection that sends nothing, first request or next, is closed after the same time.
     server_.set_keep_alive_timeout(options.Int("readTimeoutSeconds", kDefaultIoSeconds));
+    server_.set_keep_alive_max_count(
+        static_cast<size_t>(std::max(1, options.Int("keepAliveRequests", kDefaultKeepAliveRequests))));
     server_.set_write_timeout(options.Int("writeTimeoutSeconds", kDefaultIoSeconds));
     std::vector<std::string> proxies;
     if (auto it = options.settings.find("trustedProxies"); it != options.settings.end() && it->is_array())

@@ -9,8 +9,8 @@
 //
 // Each connection is served on a thread of its own, up to the setting "maxConnections" (1024) at
 // once (ConnectionThreads); "threads": N fixes a pool of N instead. A connection silent for the
-// read timeout ("readTimeoutSeconds", 5) is closed. Handlers run on those threads; whatever they
-// share must be thread-safe.
+// read timeout ("readTimeoutSeconds", 5) is closed, and one is closed after "keepAliveRequests" (1000).
+// Handlers run on those threads; whatever they share must be thread-safe.
 #include <httplib.h>
 
 #include <atomic>

@@ -10,6 +10,9 @@ struct Recording {
     std::string playerName;  // served as "PLayerName"
     std::string country;     // the uploader's language name
     int samples = 0;
+    // posRot in a stored form of packed_motion.h, when the upload check made one on its way
+    // (then PackMotionText need not read the text again); empty otherwise, and when read back.
+    std::string packedPosRot;
 };
 
 // Uploads of ordinary play (newfile.php) and of a first game (recorder.php) are kept apart.

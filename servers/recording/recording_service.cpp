@@ -1,5 +1,7 @@
 #include "servers/recording/recording_service.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "servers/common/content_encoding.h"
@@ -12,6 +14,7 @@ constexpr int kDefaultServed = 200;
 constexpr double kDefaultUploadsPerMinute = 6;
 constexpr double kDefaultUploadBurst = 3;
 constexpr int kDefaultResultsMaxAgeMs = 1000;
+constexpr uint64_t kBodyRoomAhead = 256 << 10;
 }  // namespace
 
 RecordingService::RecordingService(RecordingStore& store, const ServerOptions& options)
@@ -29,18 +32,22 @@ void RecordingService::Install(HttpApp& app) {
     for (const auto& route :
          {std::pair{"/newfile.php", RecordingKind::Play}, {"/recorder.php", RecordingKind::FirstGame}}) {
         const RecordingKind kind = route.second;
-        s.Post(route.first,
-               [this, kind, cap = app.MaxBodyBytes()](const httplib::Request& req, httplib::Response& res,
-                                                      const httplib::ContentReader& read) {
-                   std::string body;
-                   const bool whole = read([&](const char* data, size_t length) {
-                       body.append(data, length);
-                       return body.size() <= cap;
-                   });
-                   if (!whole || body.size() > cap)
-                       return HttpApp::Reject(res, 413, "the upload is too large");
-                   Upload(req, body, res, kind);
-               });
+        s.Post(route.first, [this, kind, cap = app.MaxBodyBytes()](const httplib::Request& req,
+                                                                   httplib::Response& res,
+                                                                   const httplib::ContentReader& read) {
+            std::string body;
+            // Room for the body at once as its length says, so a 30 s recording is not
+            // grown four times over; a length no one has sent yet gets no more than a
+            // few minutes of motion's room ahead.
+            body.reserve(static_cast<size_t>(
+                std::min<uint64_t>({cap, kBodyRoomAhead, req.get_header_value<uint64_t>("Content-Length")})));
+            const bool whole = read([&](const char* data, size_t length) {
+                body.append(data, length);
+                return body.size() <= cap;
+            });
+            if (!whole || body.size() > cap) return HttpApp::Reject(res, 413, "the upload is too large");
+            Upload(req, body, res, kind);
+        });
     }
     s.Get("/results.json", [this](const httplib::Request& req, httplib::Response& res) {
         std::shared_ptr<const ResultsFile> file = Results();

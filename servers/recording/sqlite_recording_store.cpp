@@ -47,7 +47,7 @@ void Relax() {
 constexpr int64_t kLogLimitBytes = 64 << 20;
 
 // pos_rot_packed holds the motion text packed (see packed_motion.h), and pos_rot is then empty:
-// half the bytes for the one writer to write. Files from before it get the column added.
+// three eighths to half the bytes for the one writer to write. Files from before it get the column added.
 constexpr const char* kHasPackedColumn =
     "SELECT count(*) FROM pragma_table_info('recordings') WHERE name = 'pos_rot_packed'";
 constexpr const char* kAddPackedColumn = "ALTER TABLE recordings ADD COLUMN pos_rot_packed BLOB";
@@ -154,7 +154,7 @@ bool SqliteRecordingStore::Add(const Recording& r, RecordingKind kind, std::stri
     auto mine = std::make_shared<Pending>();
     mine->recording = &r;
     mine->kind = kind;
-    mine->packed = PackMotionText(r.posRot);
+    if (r.packedPosRot.empty()) mine->packed = PackMotionText(r.posRot);
     std::unique_lock queue(queueMutex_);
     if (closing_) {
         error = "the store is closing";
@@ -226,7 +226,9 @@ bool SqliteRecordingStore::StoreBatch(const std::vector<PendingPtr>& batch, std:
         SqliteStatement& s = *insert_;
         // In place: the texts are tens of kilobytes, and their uploads wait for this anyway.
         s.Bind(1, static_cast<int64_t>(p->kind));
-        if (p->packed)
+        if (!r.packedPosRot.empty())
+            s.BindInPlace(2, kEmpty).BindBlobInPlace(3, r.packedPosRot);
+        else if (p->packed)
             s.BindInPlace(2, kEmpty).BindBlobInPlace(3, *p->packed);
         else
             s.BindInPlace(2, r.posRot).BindNull(3);

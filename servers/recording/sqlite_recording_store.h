@@ -1,6 +1,7 @@
 #pragma once
 // Recordings in one SQLite file (WAL) in the server's data directory, motion texts packed to
-// half their size (see packed_motion.h). Uploads arriving together are stored in one transaction
+// about three eighths of their size, or half for texts the game does not write (see
+// packed_motion.h). Uploads arriving together are stored in one transaction
 // by a writer thread (an upload is answered only once its transaction is committed), and the
 // write-ahead log is folded back into the database by a thread of its own, so the flush to disk
 // that this takes never holds up an upload. Several processes may share the file; the change

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 #include "protocol/language_names.h"
 #include "protocol/motion_text.h"
+#include "servers/recording/packed_motion.h"
 
 namespace ss::server {
 
@@ -82,9 +84,11 @@ UploadCheck UploadValidator::Check(const std::vector<std::pair<std::string, std:
 
     if (!protocol::IsLanguageName(country)) return Refuse("Country is not a known language name");
 
+    // Read and packed for the store in one pass; the protocol's reader says why when that fails.
     std::vector<protocol::MotionSample> samples;
+    std::optional<std::string> packed = ReadMotionDigits(posRot, samples);
     std::string error;
-    if (!protocol::ParseUploadText(posRot, samples, error)) return Refuse("posRot: " + error);
+    if (!packed && !protocol::ParseUploadText(posRot, samples, error)) return Refuse("posRot: " + error);
     if (static_cast<int>(samples.size()) > limits_.maxSamples)
         return Refuse("posRot: more than " + std::to_string(limits_.maxSamples) + " samples");
     const auto at = [](size_t i) { return "posRot: sample " + std::to_string(i + 1); };
@@ -110,7 +114,8 @@ UploadCheck UploadValidator::Check(const std::vector<std::pair<std::string, std:
     UploadCheck ok;
     ok.ok = true;
     ok.recording =
-        Recording{posRot, std::to_string(std::stoi(level)), name, country, static_cast<int>(samples.size())};
+        Recording{posRot,  std::to_string(std::stoi(level)), name,
+                  country, static_cast<int>(samples.size()), packed ? std::move(*packed) : std::string()};
     return ok;
 }
 

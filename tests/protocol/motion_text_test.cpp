@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace ss::protocol {
 namespace {
@@ -60,6 +65,63 @@ TEST(MotionText, FloatsAreReadWholeAndFinite) {
         if (c.ok) {
             EXPECT_FLOAT_EQ(c.value, v);
         }
+    }
+}
+
+// Short texts are read by a quicker way than from_chars: it must give the very same float, for
+// the texts we write and for the longer and odder ones a client may send.
+TEST(MotionText, FloatsReadAsFromCharsReadsThem) {
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "5.",
+                                      ".5",
+                                      "-.5",
+                                      "16777215",
+                                      "16777216",
+                                      "16777217",
+                                      "1.6777217",
+                                      "0.000000000001",
+                                      "1e10",
+                                      "1E+10",
+                                      "9999999E10",
+                                      "1234567E-10",
+                                      "3.4028235E+38",
+                                      "1E-45",
+                                      "7.006492E-46",
+                                      "0.1",
+                                      "0.3",
+                                      "2.2250738585072014E-308",
+                                      "1E-000000000005",
+                                      "25e0000000000000001"};
+    uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    char buf[64];
+    for (int i = 0; i < 200000; ++i) {
+        // Floats of every magnitude, and ones where motion lies (within a few hundred metres).
+        uint32_t bits = next();
+        float v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        if (i % 2) v = static_cast<float>(static_cast<int32_t>(next())) / 1e7f;
+        if (!std::isfinite(v)) continue;
+        const int precision = 1 + i % 9;
+        const auto format = i % 3 == 0 ? std::chars_format::scientific : std::chars_format::general;
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, format, precision);
+        ASSERT_EQ(std::errc(), ec);
+        texts.emplace_back(buf, end);
+    }
+    for (const std::string& text : texts) {
+        float expected = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
+        float got = 0;
+        if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(expected)) continue;
+        ASSERT_TRUE(ParseFloat(text, got)) << text;
+        uint32_t a = 0, b = 0;
+        std::memcpy(&a, &expected, sizeof a);
+        std::memcpy(&b, &got, sizeof b);
+        ASSERT_EQ(a, b) << text;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/physics/bullet/row_solver.h"
 #include "platform/physics/bullet/spin_capped_world.h"
 
 namespace ss::bullet {
@@ -33,7 +34,7 @@ class BulletWorld {
         btDefaultCollisionConfiguration config;
         btCollisionDispatcher dispatcher;
         btDbvtBroadphase broadphase;
-        btSequentialImpulseConstraintSolver solver;
+        RowSolver solver;
         SpinCappedWorld world;
     };
     btOverlapFilterCallback& filter_;

@@ -1,5 +1,7 @@
 #include "platform/physics/bullet/contact_events.h"
 
+#include <utility>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/component_cast.h"
 #include "platform/core/object.h"
@@ -54,7 +56,8 @@ bool ContactEvents::StillCurrent(const Event& e) const {
 
 void ContactEvents::Deliver(const Event& e, Collider& self, Collider& other) {
     if (!StillCurrent(e)) return;
-    std::vector<Behaviour*> targets;
+    std::vector<Behaviour*> targets = std::move(spareTargets_);
+    targets.clear();
     auto collect = [&targets](const Object& o) {
         for (const auto& comp : o.Components())
             if (auto* b = ComponentCast::To<Behaviour>(comp.get())) targets.push_back(b);
@@ -89,6 +92,7 @@ void ContactEvents::Deliver(const Event& e, Collider& self, Collider& other) {
                 break;
         }
     }
+    spareTargets_ = std::move(targets);
 }
 
 }  // namespace ss::bullet

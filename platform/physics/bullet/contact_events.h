@@ -8,8 +8,9 @@
 #include "platform/physics/bullet/contact_tracker.h"
 
 namespace ss {
+class Behaviour;
 class Collider;
-}
+}  // namespace ss
 
 namespace ss::bullet {
 
@@ -45,6 +46,7 @@ class ContactEvents {
 
     const ContactTracker& contacts_;
     std::vector<Event> events_;
+    std::vector<Behaviour*> spareTargets_;  // kept between deliveries, so none allocates
     bool delivering_ = false;
     bool unloading_ = false;
     bool stepped_ = false;  // a step ran whose events are not delivered yet

@@ -26,6 +26,7 @@ ATTRIBUTE_ALIGNED16(class) DriveConstraint : public btGeneric6DofSpring2Constrai
 
     // Axis 0..2 of the angular part.
     void SetDrive(int axis, const Drive& drive) { drives_[axis] = drive; }
+    void SetDriveTarget(int axis, btScalar target) { drives_[axis].target = target; }
 
     void getInfo1(btConstraintInfo1 * info) override;
     void getInfo2(btConstraintInfo2 * info) override;

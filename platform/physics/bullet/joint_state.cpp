@@ -113,7 +113,13 @@ void JointState::Apply(const ConfigurableJoint& joint, float dt) {
         btVector3 e;
         btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(s.target.Normalized())), e);
         equilibrium_ = e;
-        for (int i = 0; i < 3; ++i) ApplyAxis(i, s);
+        JointSettings sameTarget = s;
+        sameTarget.target = applied.target;
+        if (hasApplied && sameTarget == applied) {  // a pose blend moves the target alone, step by step
+            for (int i = 0; i < 3; ++i) constraint->SetDriveTarget(i, equilibrium_[i]);
+        } else {
+            for (int i = 0; i < 3; ++i) ApplyAxis(i, s);
+        }
         if (hasApplied) {  // a sleeping limb must notice that its pose or limits changed
             constraint->getRigidBodyA().activate();
             constraint->getRigidBodyB().activate();

@@ -54,4 +54,17 @@ void SpinCappedWorld::integrateTransforms(btScalar timeStep) {
     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
 }
 
+void SpinCappedWorld::createPredictiveContacts(btScalar timeStep) {
+    bool continuous = false;
+    for (int i = 0; i < m_nonStaticRigidBodies.size() && !continuous; ++i)
+        continuous = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+    if (continuous && getDispatchInfo().m_useContinuous) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+    }
+    // What Bullet's pass leaves behind when no body asks for it.
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+}
+
 }  // namespace ss::bullet

@@ -24,6 +24,9 @@ class SpinCappedWorld : public btDiscreteDynamicsWorld {
  protected:
     void solveConstraints(btContactSolverInfo& solverInfo) override;
     void integrateTransforms(btScalar timeStep) override;
+    // Predictive contacts serve bodies with continuous collision detection; without any, Bullet
+    // would still move every body ahead once more only to drop the result.
+    void createPredictiveContacts(btScalar timeStep) override;
 
  private:
     std::vector<std::unique_ptr<SpinCapRow>> rows_;  // this step's

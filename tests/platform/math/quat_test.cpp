@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "tests/platform/math/math_expect.h"
 
@@ -94,6 +95,20 @@ TEST(QuatEuler, ReadsBackEachAngleWrappedInto0To360) {
         ExpectAngleNear(c.expected.z, e.z);
         ExpectSameRotation(q, Quat::Euler(e));
     }
+}
+
+// Euler is the product of three turns about the world axes, to the bit: a zero angle (of
+// either sign) among them must give exactly the turn AngleAxis gives for it.
+TEST(QuatEuler, IsTheProductOfTheThreeAxisTurnsBitForBit) {
+    const float angles[] = {0.0f, -0.0f, 90.0f, -45.5f, 359.9f, 1e-30f, -720.25f};
+    for (float ex : angles)
+        for (float ey : angles)
+            for (float ez : angles) {
+                const Quat q = Quat::Euler(ex, ey, ez);
+                const Quat r = Quat::AngleAxis(ey, Vec3::Up()) * Quat::AngleAxis(ex, Vec3::Right()) *
+                               Quat::AngleAxis(ez, Vec3::Forward());
+                EXPECT_EQ(std::memcmp(&q, &r, sizeof q), 0) << ex << ", " << ey << ", " << ez;
+            }
 }
 
 TEST(QuatEuler, StraightUpOrDownFoldsTurnIntoYAndKeepsRotation) {
