@@ -46,6 +46,9 @@ bool Behaviour::CallOperation(const std::string& operation, const OpArg& arg) {
     return true;
 }
 
-const ClassInfo* Component::Class() const { return Registry::Of(*this); }
+const ClassInfo* Component::Class() const {
+    if (!class_) class_ = Registry::Of(*this);  // null stays uncached: a class may register later
+    return class_;
+}
 
 }  // namespace ss

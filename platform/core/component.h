@@ -6,8 +6,10 @@
 //   OnDisable each time it stops being so (disable, deactivation, destroy);
 //   OnDestroy once, when a created component is destroyed (end of frame, or a scene unload).
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/weak_ref.h"
 
 namespace ss {
@@ -24,6 +26,14 @@ class Component {
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
+    // From the block pool, as objects are; a class aligned beyond the usual takes the general
+    // allocator's aligned blocks.
+    static void* operator new(size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept { BlockPool::Free(block, size); }
+    static void* operator new(size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* block, size_t, std::align_val_t align) noexcept {
+        ::operator delete(block, align);
+    }
 
     Object& GetObject() const { return *object_; }
     Transform& GetTransform() const;
@@ -53,7 +63,11 @@ class Component {
  private:
     friend class World;
     friend class Object;
+    friend struct ClassInfo;
     Object* object_ = nullptr;
+    // Known from the factory that made it, or looked up by type on first use: scene loads and
+    // copies ask every component for its class.
+    mutable const ClassInfo* class_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
     bool live_ = false;  // OnEnable ran and OnDisable has not

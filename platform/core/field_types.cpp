@@ -1,5 +1,6 @@
 #include "platform/core/field_types.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -21,10 +22,23 @@ size_t RemapTable::SlotOf(const void* from) const {
     return static_cast<size_t>(h >> 32) & (slots_.size() - 1);
 }
 
-void RemapTable::Grow() {
+void RemapTable::Grow() { Rehash(slots_.empty() ? 256 : slots_.size() * 2); }
+
+void RemapTable::Reserve(size_t n) {
+    size_t slots = slots_.empty() ? 256 : slots_.size();
+    while (n * 2 > slots) slots *= 2;
+    if (slots != slots_.size()) Rehash(slots);
+}
+
+void RemapTable::Clear() {
+    if (count_ > 0) std::fill(slots_.begin(), slots_.end(), std::pair<const void*, void*>{nullptr, nullptr});
+    count_ = 0;
+}
+
+void RemapTable::Rehash(size_t slots) {
     std::vector<std::pair<const void*, void*>> old;
     old.swap(slots_);
-    slots_.assign(old.empty() ? 256 : old.size() * 2, {nullptr, nullptr});
+    slots_.assign(slots, {nullptr, nullptr});
     for (const auto& [from, to] : old)
         if (from) {
             size_t i = SlotOf(from);
@@ -289,6 +303,7 @@ struct ObjectRefType : Builtin<Object*> {
         *field = nullptr;
         detail::LoadObjectRef([field](Object* o) { *field = o; }, v, ctx);
     }
+    bool HoldsReferences() const override { return true; }
     void Remap(void* f, const RemapTable& m) const override {
         Object** field = static_cast<Object**>(f);
         *field = m.Map(*field);
@@ -305,6 +320,7 @@ struct WeakObjectRefType : Builtin<WeakRef<Object>> {
         *field = {};
         detail::LoadObjectRef([field](Object* o) { *field = WeakRef<Object>(o); }, v, ctx);
     }
+    bool HoldsReferences() const override { return true; }
     void Remap(void* f, const RemapTable& m) const override {
         auto* field = static_cast<WeakRef<Object>*>(f);
         if (Object* o = field->Get()) *field = WeakRef<Object>(m.Map(o));
@@ -334,6 +350,7 @@ struct OpArgType : Builtin<OpArg> {
         } else
             ctx.Fail("expected a number, text, bool, {\"object\": path} or null");
     }
+    bool HoldsReferences() const override { return true; }
     void Remap(void* f, const RemapTable& m) const override {
         OpArg& a = *static_cast<OpArg*>(f);
         if (auto* o = std::get_if<Object*>(&a.value)) *o = m.Map(*o);

@@ -28,6 +28,10 @@ class AnimationCurve;
 // a scene copy adds thousands of entries, and a node per entry cost an allocation each.
 class RemapTable {
  public:
+    // Room for n entries without growing.
+    void Reserve(size_t n);
+    // Empty again, its room kept for the next copy of the same size.
+    void Clear();
     // The first copy given for an original stays.
     void Add(const void* from, void* to);
     template <class T>
@@ -40,6 +44,7 @@ class RemapTable {
     void* Find(const void* from) const;
     size_t SlotOf(const void* from) const;
     void Grow();
+    void Rehash(size_t slots);
 
     std::vector<std::pair<const void*, void*>> slots_;  // null key: free
     size_t count_ = 0;
@@ -128,6 +133,7 @@ struct FieldTypeOf<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         void Copy(const void* a, void* b) const override {
             *static_cast<T**>(b) = *static_cast<T* const*>(a);
         }
+        bool HoldsReferences() const override { return true; }
         void Remap(void* f, const RemapTable& m) const override {
             T** field = static_cast<T**>(f);
             // Map through Component* so the table's keys match whatever the address was.
@@ -167,6 +173,7 @@ struct FieldTypeOf<std::vector<T>> {
             to.resize(from.size());
             for (size_t i = 0; i < from.size(); ++i) FieldTypeOf<T>::Get()->Copy(&from[i], &to[i]);
         }
+        bool HoldsReferences() const override { return FieldTypeOf<T>::Get()->HoldsReferences(); }
         void Remap(void* f, const RemapTable& m) const override {
             for (auto& item : *static_cast<std::vector<T>*>(f)) FieldTypeOf<T>::Get()->Remap(&item, m);
         }
@@ -223,6 +230,11 @@ struct FieldTypeOf<T> {
         }
         void Copy(const void* a, void* b) const override {
             for (auto& fi : fields.fields) fi.type->Copy(fi.access(const_cast<void*>(a)), fi.access(b));
+        }
+        bool HoldsReferences() const override {
+            for (auto& fi : fields.fields)
+                if (fi.type->HoldsReferences()) return true;
+            return false;
         }
         void Remap(void* f, const RemapTable& m) const override {
             for (auto& fi : fields.fields) fi.type->Remap(fi.access(f), m);

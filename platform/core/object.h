@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/component.h"
 #include "platform/core/component_cast.h"
 #include "platform/core/transform.h"
@@ -21,6 +22,9 @@ class Object {
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     ~Object();
+    // From the block pool: reloads free and make a scene's worth of objects at a time.
+    static void* operator new(size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept { BlockPool::Free(block, size); }
 
     World& GetWorld() const { return *world_; }
     Transform& GetTransform() { return transform_; }
@@ -71,6 +75,11 @@ class Object {
     template <class T>
     T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Room for as many children and components as a copy is about to add.
+    void Reserve(size_t children, size_t components) {
+        children_.reserve(children);
+        components_.reserve(components);
+    }
 
     bool IsDestroyed() const { return destroyRequested_; }
     // Part of the running scene (awakened); false while its scene is still being built.

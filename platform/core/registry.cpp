@@ -59,6 +59,13 @@ const std::vector<std::pair<std::string, int>>* Registry::EnumNames(std::type_in
     return it == T().enums.end() ? nullptr : &it->second;
 }
 
+std::unique_ptr<Component> ClassInfo::Create() const {
+    if (!create) return nullptr;
+    std::unique_ptr<Component> c = create();
+    c->class_ = this;
+    return c;
+}
+
 const ClassInfo* ClassInfo::Base() const { return Registry::Find(baseType); }
 
 const FieldInfo* ClassInfo::FindField(const std::string& field) const {
@@ -79,6 +86,20 @@ void ClassInfo::ForEachField(const std::function<void(const FieldInfo&)>& f) con
     if (const ClassInfo* b = Base()) b->ForEachField(f);
     for (auto& field : fields) f(field);
 }
+
+const ClassInfo::FieldLists& ClassInfo::Lists() const {
+    FieldLists& l = *lists_;
+    std::call_once(l.once, [&] {
+        ForEachField([&](const FieldInfo& f) {
+            l.all.push_back(&f);
+            if (f.type->HoldsReferences()) l.references.push_back(&f);
+        });
+    });
+    return l;
+}
+
+const std::vector<const FieldInfo*>& ClassInfo::AllFields() const { return Lists().all; }
+const std::vector<const FieldInfo*>& ClassInfo::ReferenceFields() const { return Lists().references; }
 
 bool ClassInfo::IsA(const ClassInfo& other) const {
     for (const ClassInfo* c = this; c; c = c->Base())

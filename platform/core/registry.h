@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
@@ -36,6 +37,8 @@ class FieldType {
     virtual void Copy(const void* from, void* to) const = 0;
     // Points references into a copied tree at the copy.
     virtual void Remap(void* /*field*/, const RemapTable& /*map*/) const {}
+    // Whether a value can hold a reference for Remap to point at a copy: copies skip the rest.
+    virtual bool HoldsReferences() const { return false; }
     virtual void Save(const void* field, nlohmann::json& out) const = 0;
 };
 
@@ -63,13 +66,27 @@ struct ClassInfo {
     std::vector<OperationInfo> operations;               // own operations only
     std::function<bool(const Component&)> isInstance;
 
+    // A new component of this class (null for abstract classes) that knows its class.
+    std::unique_ptr<Component> Create() const;
     const ClassInfo* Base() const;
     // Searches this class, then its bases.
     const FieldInfo* FindField(const std::string& field) const;
     const OperationInfo* FindOperation(const std::string& op) const;
     // Base-class fields first.
     void ForEachField(const std::function<void(const FieldInfo&)>& f) const;
+    // The same, listed once per class (on first use, when every class has registered), and those
+    // of them that can hold references: what every copy of a component walks.
+    const std::vector<const FieldInfo*>& AllFields() const;
+    const std::vector<const FieldInfo*>& ReferenceFields() const;
     bool IsA(const ClassInfo& other) const;
+
+ private:
+    struct FieldLists {
+        std::once_flag once;
+        std::vector<const FieldInfo*> all, references;
+    };
+    const FieldLists& Lists() const;
+    std::shared_ptr<FieldLists> lists_ = std::make_shared<FieldLists>();
 };
 
 class Registry {

@@ -1,28 +1,17 @@
 #include "platform/core/scene_cache.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+
+#include "platform/core/file_text.h"
 
 namespace ss {
-namespace {
-
-bool FileHolds(const std::string& path, const std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream now;
-    now << in.rdbuf();
-    return now.str() == text;
-}
-
-}  // namespace
 
 SceneCache::Entry* SceneCache::Find(const std::string& fileName, const std::string& text,
                                     const std::string& contentRoot) {
     for (const auto& e : entries_) {
         if (e->fileName != fileName || e->contentRoot != contentRoot || e->text != text) continue;
         for (const auto& [path, prefab] : e->prefabFiles)
-            if (!FileHolds(path, prefab)) return nullptr;
+            if (!FileText::Holds(path, prefab)) return nullptr;
         return e.get();
     }
     return nullptr;

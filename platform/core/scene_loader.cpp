@@ -211,7 +211,7 @@ Object& BuildNode(const json& node, Object* parent, const std::string& parentPat
             const ClassInfo* info = Registry::Find(type);
             if (!info) ctx.Fail("unknown class '" + type + "'");
             if (!info->create) ctx.Fail("class '" + type + "' cannot be placed (abstract)");
-            Component& c = o.AddComponent(info->create());
+            Component& c = o.AddComponent(info->Create());
             ctx.built.push_back(&c);
             for (auto& [key, value] : comp.items()) {
                 if (key == "type") continue;

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <unordered_map>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/component_cast.h"
+#include "platform/core/file_text.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_cache.h"
 #include "platform/core/scene_data_error.h"
@@ -23,7 +21,9 @@ World* g_current = nullptr;
 }
 
 World::World()
-    : contentRoot_(std::string(SS_SOURCE_DIR) + "/content"), sceneCache_(std::make_unique<SceneCache>()) {
+    : contentRoot_(std::string(SS_SOURCE_DIR) + "/content"),
+      sceneCache_(std::make_unique<SceneCache>()),
+      copyMap_(std::make_unique<RemapTable>()) {
     assert(!g_current && "only one World at a time");
     g_current = this;
     Time::S() = Time::State{};
@@ -100,13 +100,14 @@ void CopyTree(World& world, const Object& from, Object* parent, bool asAsset, Re
     tt.SetLocalRotation(ft.LocalRotation());
     tt.SetLocalScale(ft.LocalScale());
     map.Add(&from, &to);
+    to.Reserve(from.Children().size(), from.Components().size());
     for (auto& c : from.Components()) {
         const ClassInfo* info = c->Class();
         if (!info || !info->create) {
             Log::Error("cannot copy a component of an unregistered class on ", from.Path());
             continue;
         }
-        Component& copy = to.AddComponent(info->create());
+        Component& copy = to.AddComponent(info->Create());
         copy.SetEnabled(c->Enabled());
         map.Add(c.get(), &copy);
         comps.push_back({c.get(), &copy, info});
@@ -118,22 +119,22 @@ void CopyTree(World& world, const Object& from, Object* parent, bool asAsset, Re
     }
 }
 
+void CountTree(const Object& o, size_t& objects, size_t& components) {
+    ++objects;
+    components += o.Components().size();
+    for (const Object* child : o.Children())
+        if (!child->IsDestroyed()) CountTree(*child, objects, components);
+}
+
 // Field values of every copied component, then references into the copied trees pointed at the
-// copies. Each class's fields (base classes first) are listed once per copy, not per component.
+// copies (only the fields that can hold one).
 void CopyFields(const std::vector<CopiedComponent>& comps, const RemapTable& map) {
-    std::unordered_map<const ClassInfo*, std::vector<const FieldInfo*>> fieldsOf;
-    auto fields = [&](const ClassInfo* info) -> const std::vector<const FieldInfo*>& {
-        const auto [it, added] = fieldsOf.try_emplace(info);
-        std::vector<const FieldInfo*>& list = it->second;  // a binding clang 14 cannot capture
-        if (added) info->ForEachField([&](const FieldInfo& f) { list.push_back(&f); });
-        return list;
-    };
     for (const CopiedComponent& c : comps) {
         void* from = const_cast<Component*>(c.from);
-        for (const FieldInfo* f : fields(c.info)) f->type->Copy(f->access(from), f->access(c.to));
+        for (const FieldInfo* f : c.info->AllFields()) f->type->Copy(f->access(from), f->access(c.to));
     }
     for (const CopiedComponent& c : comps)
-        for (const FieldInfo* f : fields(c.info)) f->type->Remap(f->access(c.to), map);
+        for (const FieldInfo* f : c.info->ReferenceFields()) f->type->Remap(f->access(c.to), map);
 }
 }  // namespace
 
@@ -152,8 +153,18 @@ Object& World::Instantiate(const Object& original, Object* parent) {
 }
 
 std::vector<Object*> World::CopyTrees(const std::vector<Object*>& roots, bool asAssets) {
-    RemapTable map;
+    // Sized for the whole copy at once: a scene's worth of growing tables was a good part of it.
+    size_t objects = 0, components = 0;
+    for (const Object* original : roots) CountTree(*original, objects, components);
+    // The table is kept from one scene copy to the next: a scene's worth of slots is a large
+    // block, and asking the allocator for one right after an unload made it tidy up every block
+    // the unload had freed.
+    RemapTable& map = *copyMap_;
+    map.Clear();
+    map.Reserve(objects + components);
     std::vector<CopiedComponent> comps;
+    comps.reserve(components);
+    (asAssets ? assets_ : objects_).reserve((asAssets ? assets_ : objects_).size() + objects);
     std::vector<Object*> copies;
     copies.reserve(roots.size());
     for (const Object* original : roots) {
@@ -244,17 +255,16 @@ void World::RegisterAsset(const std::string& key, Object& root) { assetIndex_[ke
 void World::Awaken(const std::vector<Object*>& roots, const std::vector<std::string>& executionOrder) {
     CallbackScope scope(*this);
     std::vector<Object*> all;
-    for (Object* r : roots) {
-        std::vector<Object*> sub;
-        r->CollectSubtree(sub, true);
-        all.insert(all.end(), sub.begin(), sub.end());
-    }
+    for (Object* r : roots) r->CollectSubtree(all, true);
     for (Object* o : all) o->inScene_ = true;
     for (Object* r : roots) r->RefreshHierarchyFlags();
 
     // Classes named in the execution order come first, in that order; the rest keep file order.
     // Each component's rank is found once, not at every comparison of the sort.
+    size_t components = 0;
+    for (Object* o : all) components += o->components_.size();
     std::vector<std::pair<size_t, Component*>> ranked;
+    ranked.reserve(components);
     for (Object* o : all)
         for (auto& c : o->components_) {
             const ClassInfo* info = c->Class();
@@ -577,12 +587,9 @@ void World::UnloadScene() {
 }
 
 void World::LoadSceneFile(const std::string& path, int index) {
-    std::ifstream in(path);
-    if (!in) throw SceneDataError(path + ": cannot read the scene file");
-    std::stringstream text;
-    text << in.rdbuf();
+    if (!FileText::Read(path, sceneText_)) throw SceneDataError(path + ": cannot read the scene file");
     UnloadScene();
-    LoadedScene scene = SceneLoader::Load(*this, text.str(), path, sceneCache_.get());
+    LoadedScene scene = SceneLoader::Load(*this, sceneText_, path, sceneCache_.get());
     sceneIndex_ = index;
     ++sceneLoads_;
     Awaken(scene.roots, scene.executionOrder);

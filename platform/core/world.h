@@ -34,6 +34,7 @@
 namespace ss {
 
 class Behaviour;
+class RemapTable;
 class SceneCache;
 
 class World {
@@ -158,6 +159,8 @@ class World {
     InvokeScheduler invokes_;
     std::string contentRoot_;
     std::unique_ptr<SceneCache> sceneCache_;  // reloads build from the expanded scene data
+    std::unique_ptr<RemapTable> copyMap_;     // CopyTrees' table, kept for the next scene copy
+    std::string sceneText_;                   // the last scene file read, its buffer kept for the next
     int sceneIndex_ = -1;
     int sceneLoads_ = 0;
     int requestedScene_ = -1;

@@ -199,6 +199,73 @@ TEST_F(SceneData, ReloadsSeeEditedScenesAndPrefabFiles) {
     std::filesystem::remove_all(root);
 }
 
+// Scene files are read afresh at every load, so an edit between loads shows, at any length, even
+// once reloads copy the objects built before.
+TEST_F(SceneData, SceneFilesReadAfreshAtEveryLoad) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "scene-file";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "scene.json").string();
+    auto scene = [](const std::string& number) {
+        return R"({"objects": [{"name": "B", "components": [{"type": "Holder", "number": )" + number +
+               "}]}]}";
+    };
+    const std::pair<std::string, int> edits[] = {{"1", 1}, {"1", 1}, {"1", 1},         {"1", 1},
+                                                 {"2", 2}, {"2", 2}, {"12345", 12345}, {"3", 3}};
+    for (const auto& [text, number] : edits) {
+        std::ofstream(path) << scene(text);
+        t.world.LoadSceneFile(path);
+        Object* b = t.world.Find("B");
+        ASSERT_NE(b, nullptr) << text;
+        EXPECT_EQ(b->GetComponent<Holder>()->number, number);
+        EXPECT_EQ(t.world.ObjectCount(), 1u);
+    }
+    std::filesystem::remove(path);
+    EXPECT_THROW(t.world.LoadSceneFile(path), SceneDataError);
+    std::filesystem::remove_all(dir);
+}
+
+// A component's class, whether it was built from scene data, copied, or added in code; a class
+// that never registered has none, however often it is asked.
+TEST_F(SceneData, ComponentsKnowTheirClass) {
+    class Unregistered : public Behaviour {};
+    t.world.LoadSceneJson(
+        R"({"objects": [{"name": "A", "components": [{"type": "Holder"}, {"type": "Probe"}]}]})");
+    Object& a = *t.world.Find("A");
+    Object& copy = t.world.Instantiate(a);
+    Object& coded = t.world.CreateObject("Coded");
+    Component* added = coded.AddComponent<Holder>();
+    Component* stranger = coded.AddComponent<Unregistered>();
+    const ClassInfo* holder = Registry::Find("Holder");
+    const ClassInfo* probe = Registry::Find("Probe");
+    ASSERT_TRUE(holder && probe);
+    for (int ask = 0; ask < 2; ++ask) {
+        EXPECT_EQ(a.GetComponent<Holder>()->Class(), holder);
+        EXPECT_EQ(a.GetComponent<Probe>()->Class(), probe);
+        EXPECT_EQ(copy.GetComponent<Holder>()->Class(), holder);
+        EXPECT_EQ(copy.GetComponent<Probe>()->Class(), probe);
+        EXPECT_EQ(added->Class(), holder);
+        EXPECT_EQ(stranger->Class(), nullptr);
+    }
+}
+
+// The copy table is sized ahead for a whole scene; sized ahead or grown as it fills, it finds
+// every original it was given, and keeps the first copy given for one.
+TEST(RemapTableTest, FindsEveryEntryWhetherReservedOrGrown) {
+    std::vector<int> originals(5000), copies(5000);
+    for (const size_t reserved : {size_t{0}, size_t{100}, originals.size()}) {
+        RemapTable map;
+        map.Add(&originals[0], &copies[0]);
+        map.Reserve(reserved);  // entries already in stay
+        for (size_t i = 0; i < originals.size(); ++i) map.Add(&originals[i], &copies[i]);
+        map.Add(&originals[7], &copies[8]);
+        for (size_t i = 0; i < originals.size(); ++i)
+            ASSERT_EQ(map.Map(&originals[i]), &copies[i]) << "reserved " << reserved << ", entry " << i;
+        int outside = 0;
+        EXPECT_EQ(map.Map(&outside), &outside);
+        EXPECT_EQ(map.Map(static_cast<int*>(nullptr)), nullptr);
+    }
+}
+
 // A scene expanded ahead on another thread (while the window opens) loads as a first load: the
 // same objects, any prefab file edited since then read again, no copy kept before a second load.
 TEST_F(SceneData, ScenesExpandedAheadLoadAsFirstLoads) {
