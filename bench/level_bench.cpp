@@ -1,5 +1,5 @@
 // Whole levels of the real game (content/scene0) played headless, as a player's session runs:
-//   BM_LevelHeadlessPlay        the level bot plays all twenty levels from a fresh store at 60
+//   BM_LevelHeadlessPlay        the level bot plays all twenty-five levels from a fresh store at 60
 //                               frames a second, menus, deaths and reloads included; goal:
 //                               x_realtime (game seconds per wall second) at least 100.
 //   BM_LevelReloadToNextLevel   from the final panel's next-level button to the first frame of the
