@@ -19,8 +19,9 @@ constexpr uint32_t kExactMantissa = 1u << 24;
 // Powers of ten that a double holds exactly (5^22 < 2^53), as the factor and the divisor of
 // exponents from -22 to 22.
 constexpr int kMostExactPower = 22;
-constexpr std::array<double, 2 * kMostExactPower + 1> Powers(bool up) {
-    std::array<double, 2 * kMostExactPower + 1> p{};
+constexpr size_t kPowers = 2 * kMostExactPower + 1;
+constexpr std::array<double, kPowers> Powers(bool up) {
+    std::array<double, kPowers> p{};
     for (int e = -kMostExactPower; e <= kMostExactPower; ++e) {
         double v = 1;
         for (int k = 0; k < (up ? e : -e); ++k) v *= 10;
@@ -28,7 +29,7 @@ constexpr std::array<double, 2 * kMostExactPower + 1> Powers(bool up) {
     }
     return p;
 }
-constexpr std::array<double, 2 *kMostExactPower + 1> kUp = Powers(true), kDown = Powers(false);
+constexpr std::array<double, kPowers> kUp = Powers(true), kDown = Powers(false);
 // The bits of a double's fraction that a float does not keep, and their value halfway.
 constexpr int kDroppedBits = 52 - 23;
 constexpr uint64_t kHalfway = uint64_t{1} << (kDroppedBits - 1);
