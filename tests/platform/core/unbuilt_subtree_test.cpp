@@ -21,6 +21,21 @@ class Pointer : public Behaviour {
 };
 SS_REGISTER(Pointer, Behaviour) { c.Field("target", &Pointer::target).Field("probe", &Pointer::probe); }
 
+// Looks into the panel and shows it from inside the frame's walk over behaviours.
+class Peek : public Behaviour {
+ public:
+    void OnFrame() override {
+        if (done_) return;
+        done_ = true;
+        GetWorld().Find("Panel/Row/Cell");
+        GetWorld().Find("Panel")->SetActive(true);
+    }
+
+ private:
+    bool done_ = false;
+};
+SS_REGISTER(Peek, Behaviour) {}
+
 // Panel waits: only its root is pointed at from outside, and it points out both ways. Blocked is
 // pointed into, so it is built at load.
 const char* kScene = R"({"objects": [
@@ -107,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         Touch{"PathSearch", [](World& w) { w.Find("Panel/Row/Cell")->GetComponent<Probe>()->tag += "!"; }},
         Touch{"InactiveSearch", [](World& w) { w.FindComponents<Probe>(true).back()->tag += "!"; }},
         Touch{"NewChild", [](World& w) { w.CreateObject("New", w.Find("Panel")); }},
+        Touch{"DuringAFrame", [](World& w) { w.Find("Manager")->AddComponent<Peek>(); }},
         Touch{"Copy", [](World& w) { w.Instantiate(*w.Find("Panel")).SetActive(true); }},
         Touch{"Destroy", [](World& w) { w.Destroy(*w.Find("Panel")); }},
         Touch{"Reload", [](World& w) { w.LoadSceneJson(kScene, "wait.json"); }}),
