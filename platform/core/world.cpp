@@ -457,6 +457,11 @@ void World::Awaken(const std::vector<Object*>& roots, const std::vector<std::str
     ranked.reserve(components);
     for (Object* o : all)
         for (auto& c : o->components_) {
+            // A cached scene's copy carries each component's place already.
+            if (sceneOrder) {
+                ranked.emplace_back(c->sceneOrder_, c.get());
+                continue;
+            }
             const ClassInfo* info = c->Class();
             size_t rank = 0;
             while (info && rank < executionOrder.size() && info->name != executionOrder[rank]) ++rank;
