@@ -1,5 +1,6 @@
 #include "platform/physics/bullet/row_solver.h"
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 #include <cmath>
@@ -105,49 +106,175 @@ btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int
     const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
     setConstraintRowSolverGeneric(&RowSolver::SolveRow);
+    PackJointRows();
     return r;
 }
 
+void RowSolver::PackJointRows() {
+    const int rows = m_tmpSolverNonContactConstraintPool.size();
+    packed_.resize(static_cast<size_t>(rows));
+    for (int j = 0; j < rows; ++j) {
+        btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+        const btSolverBody& a = m_tmpSolverBodyPool[c.m_solverBodyIdA];
+        const btSolverBody& b = m_tmpSolverBodyPool[c.m_solverBodyIdB];
+        PackedRow& p = packed_[static_cast<size_t>(j)];
+        __m128 r0 = Load(c.m_contactNormal1), r1 = Load(c.m_relpos1CrossNormal),
+               r2 = Load(c.m_contactNormal2), r3 = Load(c.m_relpos2CrossNormal);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        p.x = r0;
+        p.y = r1;
+        p.z = r2;
+        // The products Bullet forms anew in every sweep, the same each time.
+        r0 = _mm_mul_ps(Load(c.m_contactNormal1), Load(a.internalGetInvMass()));
+        r1 = Load(c.m_angularComponentA);
+        r2 = _mm_mul_ps(Load(c.m_contactNormal2), Load(b.internalGetInvMass()));
+        r3 = Load(c.m_angularComponentB);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        p.pushX = r0;
+        p.pushY = r1;
+        p.pushZ = r2;
+        p.rhs = c.m_rhs;
+        p.cfm = c.m_cfm;
+        p.jacDiagABInv = c.m_jacDiagABInv;
+        p.lowerLimit = c.m_lowerLimit;
+        p.upperLimit = c.m_upperLimit;
+        p.inverseJacDiag = 1. / c.m_jacDiagABInv;
+        p.iterations = c.m_overrideNumSolverIterations;
+        p.bodyA = c.m_solverBodyIdA;
+        p.bodyB = c.m_solverBodyIdB;
+        p.row = &c;
+    }
+}
+
+namespace {
+
+// Lanes of all ones where `on`.
+__m128 Mask(bool l0, bool l1, bool l2, bool l3) {
+    const __m128i m = _mm_set_epi32(l3 ? -1 : 0, l2 ? -1 : 0, l1 ? -1 : 0, l0 ? -1 : 0);
+    return _mm_castsi128_ps(m);
+}
+
+__m128 Select(__m128 mask, __m128 on, __m128 off) {
+    return _mm_or_ps(_mm_and_ps(mask, on), _mm_andnot_ps(mask, off));
+}
+
+}  // namespace
+
 btScalar RowSolver::SolveJointRows(int iteration) {
     // A joint's rows follow one another and act on the same two bodies, so their velocity
-    // changes stay in registers until a row on other bodies comes.
+    // changes stay in registers, by axis as the rows are packed, until a row on other bodies
+    // comes. Lanes: A's linear, A's angular, B's linear, B's angular velocity change.
     btScalar leastSquaresResidual = 0;
     btSolverBody* bodyA = nullptr;
     btSolverBody* bodyB = nullptr;
     int idA = -1, idB = -1;
     bool movesA = false, movesB = false;
-    Delta a{}, b{};
+    // How a row's impulse reaches the velocities: factors of one drop out of Bullet's products
+    // exactly; so do angular factors of one when only linear axes are frozen. A static side or
+    // a frozen angular axis takes Bullet's full products, and a static body is left as it is.
+    enum class Push { kPlain, kLinearFactors, kFull } push = Push::kPlain;
+    __m128 dx{}, dy{}, dz{};
+    __m128 fx{}, fy{}, fz{}, moves{};
+    const __m128 linearLanes = Mask(true, false, true, false);
     auto flush = [&] {
-        if (movesA) StoreDelta(*bodyA, a);
-        if (movesB) StoreDelta(*bodyB, b);
+        if (movesA || movesB) {
+            __m128 r0 = dx, r1 = dy, r2 = dz, r3 = _mm_setzero_ps();
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            if (movesA) StoreDelta(*bodyA, {r0, r1});
+            if (movesB) StoreDelta(*bodyB, {r2, r3});
+        }
         movesA = movesB = false;
         idA = idB = -1;
     };
-    const int rows = m_tmpSolverNonContactConstraintPool.size();
-    for (int j = 0; j < rows; ++j) {
-        const btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
-        if (iteration >= c.m_overrideNumSolverIterations) continue;
-        if (c.m_solverBodyIdA != idA || c.m_solverBodyIdB != idB) {
+    for (const PackedRow& p : packed_) {
+        if (iteration >= p.iterations) continue;
+        if (p.bodyA != idA || p.bodyB != idB) {
             flush();
-            if (c.m_solverBodyIdA == c.m_solverBodyIdB) {  // one body on both sides: through memory
-                btSolverBody& body = m_tmpSolverBodyPool[c.m_solverBodyIdA];
-                const btScalar residual = SolveRow(body, body, c);
+            if (p.bodyA == p.bodyB) {  // one body on both sides: through memory
+                btSolverBody& body = m_tmpSolverBodyPool[p.bodyA];
+                const btScalar residual = SolveRow(body, body, *p.row);
                 leastSquaresResidual = btMax(leastSquaresResidual, residual * residual);
                 continue;
             }
-            idA = c.m_solverBodyIdA;
-            idB = c.m_solverBodyIdB;
+            idA = p.bodyA;
+            idB = p.bodyB;
             bodyA = &m_tmpSolverBodyPool[idA];
             bodyB = &m_tmpSolverBodyPool[idB];
             movesA = bodyA->m_originalBody != nullptr;
             movesB = bodyB->m_originalBody != nullptr;
-            a = LoadDelta(*bodyA);
-            b = LoadDelta(*bodyB);
+            __m128 r0 = Load(bodyA->internalGetDeltaLinearVelocity()),
+                   r1 = Load(bodyA->internalGetDeltaAngularVelocity()),
+                   r2 = Load(bodyB->internalGetDeltaLinearVelocity()),
+                   r3 = Load(bodyB->internalGetDeltaAngularVelocity());
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            dx = r0;
+            dy = r1;
+            dz = r2;
+            const bool unitAngular =
+                bodyA->m_angularFactor == btVector3(1, 1, 1) && bodyB->m_angularFactor == btVector3(1, 1, 1);
+            push =
+                !movesA || !movesB || !unitAngular ? Push::kFull
+                : bodyA->m_linearFactor == btVector3(1, 1, 1) && bodyB->m_linearFactor == btVector3(1, 1, 1)
+                    ? Push::kPlain
+                    : Push::kLinearFactors;
+            if (push != Push::kPlain) {
+                r0 = Load(bodyA->m_linearFactor);
+                r1 = Load(bodyA->m_angularFactor);
+                r2 = Load(bodyB->m_linearFactor);
+                r3 = Load(bodyB->m_angularFactor);
+                _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+                fx = r0;
+                fy = r1;
+                fz = r2;
+                moves = Mask(movesA, movesA, movesB, movesB);
+            }
         }
-        const btScalar deltaImpulse = RowImpulse(c, a, b);
-        if (movesA) Push(*bodyA, c.m_contactNormal1, c.m_angularComponentA, deltaImpulse, a);
-        if (movesB) Push(*bodyB, c.m_contactNormal2, c.m_angularComponentB, deltaImpulse, b);
-        const btScalar residual = Residual(deltaImpulse, c);
+        btSolverConstraint& c = *p.row;
+        const btScalar applied = c.m_appliedImpulse;
+        btScalar deltaImpulse = p.rhs - applied * p.cfm;
+        // Each lane's dot product rounds as one alone does: (x + y) + z.
+        const __m128 dots =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.x, dx), _mm_mul_ps(p.y, dy)), _mm_mul_ps(p.z, dz));
+        // Linear plus angular for each body: lanes 0 and 2.
+        const __m128 sums = _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
+        const btScalar deltaVel1Dotn = _mm_cvtss_f32(sums);
+        const btScalar deltaVel2Dotn = _mm_cvtss_f32(_mm_movehl_ps(sums, sums));
+        deltaImpulse -= deltaVel1Dotn * p.jacDiagABInv;
+        deltaImpulse -= deltaVel2Dotn * p.jacDiagABInv;
+
+        const btScalar sum = applied + deltaImpulse;
+        if (sum < p.lowerLimit) {
+            deltaImpulse = p.lowerLimit - applied;
+            c.m_appliedImpulse = p.lowerLimit;
+        } else if (sum > p.upperLimit) {
+            deltaImpulse = p.upperLimit - applied;
+            c.m_appliedImpulse = p.upperLimit;
+        } else {
+            c.m_appliedImpulse = sum;
+        }
+
+        const __m128 i = _mm_set1_ps(deltaImpulse);
+        if (push == Push::kPlain) {
+            dx = _mm_add_ps(dx, _mm_mul_ps(p.pushX, i));
+            dy = _mm_add_ps(dy, _mm_mul_ps(p.pushY, i));
+            dz = _mm_add_ps(dz, _mm_mul_ps(p.pushZ, i));
+        } else if (push == Push::kLinearFactors) {
+            // (push · impulse) · factor in every lane: the angular lanes' factors are ones.
+            dx = _mm_add_ps(dx, _mm_mul_ps(_mm_mul_ps(p.pushX, i), fx));
+            dy = _mm_add_ps(dy, _mm_mul_ps(_mm_mul_ps(p.pushY, i), fy));
+            dz = _mm_add_ps(dz, _mm_mul_ps(_mm_mul_ps(p.pushZ, i), fz));
+        } else {
+            // Linear: (push · impulse) · factor; angular: push · (impulse · factor).
+            auto step = [&](__m128 d, __m128 push, __m128 factor) {
+                const __m128 t = Select(linearLanes, _mm_mul_ps(_mm_mul_ps(push, i), factor),
+                                        _mm_mul_ps(push, _mm_mul_ps(i, factor)));
+                return Select(moves, _mm_add_ps(d, t), d);
+            };
+            dx = step(dx, p.pushX, fx);
+            dy = step(dy, p.pushY, fy);
+            dz = step(dz, p.pushZ, fz);
+        }
+        const btScalar residual = static_cast<btScalar>(deltaImpulse * p.inverseJacDiag);
         leastSquaresResidual = btMax(leastSquaresResidual, residual * residual);
     }
     flush();

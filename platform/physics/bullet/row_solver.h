@@ -2,10 +2,15 @@
 // Bullet's sequential impulse solver with our own inner step for one constraint row (a joint
 // axis, a drive, a contact's friction), the step that runs most often in a physics step: ten
 // sweeps over every row of the figure. It rounds exactly as Bullet's own scalar version does,
-// operation for operation, so the simulation does not change by a bit; the velocity updates are
-// done four lanes at a time, and a joint's rows keep their bodies' velocities in registers.
+// operation for operation, so the simulation does not change by a bit. The joint rows are packed
+// once per solve, side by side by axis (x of the four Jacobian parts in one register, y in the
+// next, z in the third), so the four dot products and the four velocity updates of a row are
+// three lanes-wide operations each; a joint's rows keep their bodies' velocities in registers.
 // Private to platform/physics.
 #include <btBulletDynamicsCommon.h>
+#include <xmmintrin.h>
+
+#include <vector>
 
 namespace ss::bullet {
 
@@ -29,8 +34,25 @@ class RowSolver : public btSequentialImpulseConstraintSolver {
                                   const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 
  private:
+    // One joint row, packed. Lanes 0 to 3 of x, y and z: the row's linear part on body A, its
+    // angular part on A, the linear and angular parts on B. Lanes of push: what one unit of
+    // impulse adds to each of those velocities (normal times inverse mass, Bullet's angular
+    // components).
+    struct alignas(16) PackedRow {
+        __m128 x, y, z;
+        __m128 pushX, pushY, pushZ;
+        btScalar rhs, cfm, jacDiagABInv, lowerLimit, upperLimit;
+        double inverseJacDiag;  // Bullet takes the residual in double
+        int iterations;
+        int bodyA, bodyB;
+        btSolverConstraint* row;  // Bullet's, which keeps the accumulated impulse
+    };
+
+    void PackJointRows();
     // The joint rows of one sweep; their residual.
     btScalar SolveJointRows(int iteration);
+
+    std::vector<PackedRow> packed_;
 };
 
 }  // namespace ss::bullet
