@@ -60,7 +60,8 @@ void RecordCharacterMove::OnFrame() {
     if (!TakeFigure()) return;
     if (!scheduled_ && UploadWonLevels()) Schedule();
     if (Input::GetKeyDown(kUploadKey)) SendValues();
-    if (UploadWonLevels() && !uploadedWin_ && GameManager::_instance && GameManager::_instance->win) {
+    // The setting is a lookup by path, so it is read only once the level is won.
+    if (!uploadedWin_ && GameManager::_instance && GameManager::_instance->win && UploadWonLevels()) {
         uploadedWin_ = true;
         SendValues();
     }
