@@ -3,7 +3,9 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ss::bullet {
 namespace {
@@ -108,6 +110,187 @@ btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int
     setConstraintRowSolverGeneric(&RowSolver::SolveRow);
     PackJointRows();
     return r;
+}
+
+void RowSolver::convertJoints(btTypedConstraint** constraints, int numConstraints,
+                              const btContactSolverInfo& info) {
+    for (int j = 0; j < numConstraints; ++j) {
+        constraints[j]->buildJacobian();
+        constraints[j]->internalSetAppliedImpulse(0.0f);
+    }
+    int totalRows = 0;
+    m_tmpConstraintSizesPool.resizeNoInitialize(numConstraints);
+    for (int i = 0; i < numConstraints; ++i) {
+        btTypedConstraint::btConstraintInfo1& info1 = m_tmpConstraintSizesPool[i];
+        if (btJointFeedback* fb = constraints[i]->getJointFeedback()) {
+            fb->m_appliedForceBodyA.setZero();
+            fb->m_appliedTorqueBodyA.setZero();
+            fb->m_appliedForceBodyB.setZero();
+            fb->m_appliedTorqueBodyB.setZero();
+        }
+        if (constraints[i]->isEnabled()) {
+            constraints[i]->getInfo1(&info1);
+        } else {
+            info1.m_numConstraintRows = 0;
+            info1.nub = 0;
+        }
+        totalRows += info1.m_numConstraintRows;
+    }
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(totalRows);
+    int currentRow = 0;
+    for (int i = 0; i < numConstraints; ++i) {
+        const int numRows = m_tmpConstraintSizesPool[i].m_numConstraintRows;
+        if (numRows) {
+            btTypedConstraint& constraint = *constraints[i];
+            const int idA = getOrInitSolverBody(constraint.getRigidBodyA(), info.m_timeStep);
+            const int idB = getOrInitSolverBody(constraint.getRigidBodyB(), info.m_timeStep);
+            ConvertJoint(&m_tmpSolverNonContactConstraintPool[currentRow], constraint, numRows, idA, idB,
+                         info);
+        }
+        currentRow += numRows;
+    }
+}
+
+void RowSolver::ConvertJoint(btSolverConstraint* rows, btTypedConstraint& constraint, int numRows, int idA,
+                             int idB, const btContactSolverInfo& info) {
+    const int iterations = constraint.getOverrideNumSolverIterations() > 0
+                               ? constraint.getOverrideNumSolverIterations()
+                               : info.m_numIterations;
+    if (iterations > m_maxOverrideNumSolverIterations) m_maxOverrideNumSolverIterations = iterations;
+    for (int j = 0; j < numRows; ++j) {
+        btSolverConstraint& r = rows[j];
+        std::memset(static_cast<void*>(&r), 0, sizeof r);
+        r.m_lowerLimit = -SIMD_INFINITY;
+        r.m_upperLimit = SIMD_INFINITY;
+        r.m_appliedImpulse = 0.f;
+        r.m_appliedPushImpulse = 0.f;
+        r.m_solverBodyIdA = idA;
+        r.m_solverBodyIdB = idB;
+        r.m_overrideNumSolverIterations = iterations;
+    }
+    btTypedConstraint::btConstraintInfo2 info2;
+    info2.fps = 1.f / info.m_timeStep;
+    info2.erp = info.m_erp;
+    info2.m_J1linearAxis = rows->m_contactNormal1;
+    info2.m_J1angularAxis = rows->m_relpos1CrossNormal;
+    info2.m_J2linearAxis = rows->m_contactNormal2;
+    info2.m_J2angularAxis = rows->m_relpos2CrossNormal;
+    info2.rowskip = sizeof(btSolverConstraint) / sizeof(btScalar);
+    info2.m_constraintError = &rows->m_rhs;
+    rows->m_cfm = info.m_globalCfm;
+    info2.m_damping = info.m_damping;
+    info2.cfm = &rows->m_cfm;
+    info2.m_lowerLimit = &rows->m_lowerLimit;
+    info2.m_upperLimit = &rows->m_upperLimit;
+    info2.m_numIterations = info.m_numIterations;
+    constraint.getInfo2(&info2);
+    FinishJointRows(rows, numRows, constraint, idA, idB, info2.m_damping);
+}
+
+namespace {
+
+// x, y and z of four vectors, lane by lane; a missing vector reads as zero.
+struct Lanes {
+    __m128 x, y, z;
+};
+
+template <typename Field>
+Lanes Gather(const btSolverConstraint* rows, int count, Field field) {
+    __m128 v[4];
+    for (int k = 0; k < 4; ++k) v[k] = k < count ? Load(rows[k].*field) : _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+    return {v[0], v[1], v[2]};
+}
+
+// The fourth float is left 0, as Bullet's products leave it.
+template <typename Field>
+void Scatter(btSolverConstraint* rows, int count, Field field, const Lanes& l) {
+    __m128 v0 = l.x, v1 = l.y, v2 = l.z, v3 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+    const __m128 v[4] = {v0, v1, v2, v3};
+    for (int k = 0; k < count; ++k) _mm_storeu_ps((rows[k].*field).m_floats, v[k]);
+}
+
+__m128 Splat(btScalar s) { return _mm_set1_ps(s); }
+
+// a · v per lane, rounded as one dot product: (x + y) + z.
+__m128 Dot(const btVector3& a, const Lanes& v) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(Splat(a.x()), v.x), _mm_mul_ps(Splat(a.y()), v.y)),
+                      _mm_mul_ps(Splat(a.z()), v.z));
+}
+__m128 Dot(const Lanes& a, const Lanes& b) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a.x, b.x), _mm_mul_ps(a.y, b.y)), _mm_mul_ps(a.z, b.z));
+}
+
+Lanes Times(const btMatrix3x3& m, const Lanes& v) { return {Dot(m[0], v), Dot(m[1], v), Dot(m[2], v)}; }
+Lanes Times(const Lanes& v, const btVector3& f) {
+    return {_mm_mul_ps(v.x, Splat(f.x())), _mm_mul_ps(v.y, Splat(f.y())), _mm_mul_ps(v.z, Splat(f.z()))};
+}
+Lanes Times(const Lanes& v, btScalar s) {
+    return {_mm_mul_ps(v.x, Splat(s)), _mm_mul_ps(v.y, Splat(s)), _mm_mul_ps(v.z, Splat(s))};
+}
+
+}  // namespace
+
+void RowSolver::FinishJointRows(btSolverConstraint* rows, int numRows, const btTypedConstraint& constraint,
+                                int idA, int idB, btScalar damping) {
+    const btRigidBody& rbA = constraint.getRigidBodyA();
+    const btRigidBody& rbB = constraint.getRigidBodyB();
+    const btSolverBody& bodyA = m_tmpSolverBodyPool[idA];
+    const btSolverBody& bodyB = m_tmpSolverBodyPool[idB];
+    const btScalar threshold = constraint.getBreakingImpulseThreshold();
+    for (int j = 0; j < numRows; ++j) {
+        btSolverConstraint& r = rows[j];
+        if (r.m_upperLimit >= threshold) r.m_upperLimit = threshold;
+        if (r.m_lowerLimit <= -threshold) r.m_lowerLimit = -threshold;
+        r.m_originalContactPoint = const_cast<btTypedConstraint*>(&constraint);
+    }
+    const btVector3 zero(0, 0, 0);
+    const btVector3 velocityA =
+        rbA.getLinearVelocity() + (bodyA.m_originalBody ? bodyA.m_externalForceImpulse : zero);
+    const btVector3 spinA =
+        rbA.getAngularVelocity() + (bodyA.m_originalBody ? bodyA.m_externalTorqueImpulse : zero);
+    const btVector3 velocityB =
+        rbB.getLinearVelocity() + (bodyB.m_originalBody ? bodyB.m_externalForceImpulse : zero);
+    const btVector3 spinB =
+        rbB.getAngularVelocity() + (bodyB.m_originalBody ? bodyB.m_externalTorqueImpulse : zero);
+    const btMatrix3x3& inertiaA = rbA.getInvInertiaTensorWorld();
+    const btMatrix3x3& inertiaB = rbB.getInvInertiaTensorWorld();
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    for (int k = 0; k < numRows; k += 4) {
+        btSolverConstraint* group = rows + k;
+        const int count = std::min(4, numRows - k);
+        const Lanes torqueA = Gather(group, count, &btSolverConstraint::m_relpos1CrossNormal);
+        const Lanes normalA = Gather(group, count, &btSolverConstraint::m_contactNormal1);
+        const Lanes torqueB = Gather(group, count, &btSolverConstraint::m_relpos2CrossNormal);
+        const Lanes normalB = Gather(group, count, &btSolverConstraint::m_contactNormal2);
+        const Lanes turnA = Times(inertiaA, torqueA);
+        const Lanes turnB = Times(inertiaB, torqueB);
+        Scatter(group, count, &btSolverConstraint::m_angularComponentA, Times(turnA, rbA.getAngularFactor()));
+        Scatter(group, count, &btSolverConstraint::m_angularComponentB, Times(turnB, rbB.getAngularFactor()));
+
+        __m128 sum = Dot(Times(normalA, rbA.getInvMass()), normalA);
+        sum = _mm_add_ps(sum, Dot(turnA, torqueA));
+        sum = _mm_add_ps(sum, Dot(Times(normalB, rbB.getInvMass()), normalB));
+        sum = _mm_add_ps(sum, Dot(turnB, torqueB));
+        const __m128 large = _mm_cmpgt_ps(_mm_andnot_ps(signBit, sum), Splat(SIMD_EPSILON));
+        const __m128 jacDiag = _mm_and_ps(large, _mm_div_ps(Splat(1.f), sum));
+
+        const __m128 relVel = _mm_add_ps(_mm_add_ps(Dot(velocityA, normalA), Dot(spinA, torqueA)),
+                                         _mm_add_ps(Dot(velocityB, normalB), Dot(spinB, torqueB)));
+        const __m128 velocityError = _mm_sub_ps(Splat(0.f), _mm_mul_ps(relVel, Splat(damping)));
+        alignas(16) float jac[4], error[4];
+        _mm_store_ps(jac, jacDiag);
+        _mm_store_ps(error, velocityError);
+        for (int l = 0; l < count; ++l) {
+            btSolverConstraint& r = group[l];
+            r.m_jacDiagABInv = jac[l];
+            const btScalar penetrationImpulse = r.m_rhs * jac[l];
+            const btScalar velocityImpulse = error[l] * jac[l];
+            r.m_rhs = penetrationImpulse + velocityImpulse;
+            r.m_appliedImpulse = 0.f;
+        }
+    }
 }
 
 void RowSolver::PackJointRows() {

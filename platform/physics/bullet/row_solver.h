@@ -26,6 +26,10 @@ class RowSolver : public btSequentialImpulseConstraintSolver {
                                           btTypedConstraint** constraints, int numConstraints,
                                           const btContactSolverInfo& info,
                                           btIDebugDraw* debugDrawer) override;
+    // Bullet's joint set-up, row for row, with the last pass over a joint's rows (their angular
+    // components, inverse masses and right-hand sides) done four rows at a time.
+    void convertJoints(btTypedConstraint** constraints, int numConstraints,
+                       const btContactSolverInfo& info) override;
     // One sweep over every row: the joint rows here, then Bullet's own sweep for the contacts,
     // if any touch the island.
     btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
@@ -48,6 +52,10 @@ class RowSolver : public btSequentialImpulseConstraintSolver {
         btSolverConstraint* row;  // Bullet's, which keeps the accumulated impulse
     };
 
+    void ConvertJoint(btSolverConstraint* rows, btTypedConstraint& constraint, int numRows, int idA, int idB,
+                      const btContactSolverInfo& info);
+    void FinishJointRows(btSolverConstraint* rows, int numRows, const btTypedConstraint& constraint, int idA,
+                         int idB, btScalar damping);
     void PackJointRows();
     // The joint rows of one sweep; their residual.
     btScalar SolveJointRows(int iteration);
