@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 namespace ss::bullet {
 namespace {
@@ -83,6 +84,16 @@ btScalar Residual(btScalar deltaImpulse, const btSolverConstraint& c) {
     return deltaImpulse * (1. / c.m_jacDiagABInv);
 }
 
+// Lanes of all ones where `on`.
+__m128 Mask(bool l0, bool l1, bool l2, bool l3) {
+    const __m128i m = _mm_set_epi32(l3 ? -1 : 0, l2 ? -1 : 0, l1 ? -1 : 0, l0 ? -1 : 0);
+    return _mm_castsi128_ps(m);
+}
+
+__m128 Select(__m128 mask, __m128 on, __m128 off) {
+    return _mm_or_ps(_mm_and_ps(mask, on), _mm_andnot_ps(mask, off));
+}
+
 }  // namespace
 
 btScalar RowSolver::SolveRow(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& c) {
@@ -108,8 +119,20 @@ btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int
     const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
     setConstraintRowSolverGeneric(&RowSolver::SolveRow);
-    PackJointRows();
+    if (info.m_solverMode & SOLVER_RANDMIZE_ORDER)
+        packedRows_ = 0;  // Bullet's own sweep takes the rows in an order of its own
+    else
+        PackJointRows();
     return r;
+}
+
+btScalar RowSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+                                                  const btContactSolverInfo& info) {
+    for (size_t j = 0; j < packedRows_; ++j) {
+        const PackedRow& p = packed_[j];
+        if (p.bodyA != p.bodyB) p.row->m_appliedImpulse = p.appliedImpulse;
+    }
+    return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, info);
 }
 
 void RowSolver::convertJoints(btTypedConstraint** constraints, int numConstraints,
@@ -295,7 +318,10 @@ void RowSolver::FinishJointRows(btSolverConstraint* rows, int numRows, const btT
 
 void RowSolver::PackJointRows() {
     const int rows = m_tmpSolverNonContactConstraintPool.size();
-    packed_.resize(static_cast<size_t>(rows));
+    packedRows_ = static_cast<size_t>(rows);
+    if (packed_.size() < packedRows_) packed_.resize(packedRows_);
+    if (pairs_.size() < packedRows_) pairs_.resize(packedRows_);
+    pairCount_ = 0;
     for (int j = 0; j < rows; ++j) {
         btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
         const btSolverBody& a = m_tmpSolverBodyPool[c.m_solverBodyIdA];
@@ -322,54 +348,59 @@ void RowSolver::PackJointRows() {
         p.lowerLimit = c.m_lowerLimit;
         p.upperLimit = c.m_upperLimit;
         p.inverseJacDiag = 1. / c.m_jacDiagABInv;
+        p.appliedImpulse = c.m_appliedImpulse;
         p.iterations = c.m_overrideNumSolverIterations;
         p.bodyA = c.m_solverBodyIdA;
         p.bodyB = c.m_solverBodyIdB;
         p.row = &c;
+        if (j > 0 && packed_[static_cast<size_t>(j - 1)].bodyA == p.bodyA &&
+            packed_[static_cast<size_t>(j - 1)].bodyB == p.bodyB) {
+            p.pair = packed_[static_cast<size_t>(j - 1)].pair;
+            continue;
+        }
+        p.pair = static_cast<int>(pairCount_);
+        BodyPair& pair = pairs_[pairCount_++];
+        pair.a = &m_tmpSolverBodyPool[p.bodyA];
+        pair.b = &m_tmpSolverBodyPool[p.bodyB];
+        pair.movesA = a.m_originalBody != nullptr;
+        pair.movesB = b.m_originalBody != nullptr;
+        const btVector3 one(1, 1, 1);
+        const bool unitAngular = a.m_angularFactor == one && b.m_angularFactor == one;
+        pair.push = !pair.movesA || !pair.movesB || !unitAngular         ? PushKind::kFull
+                    : a.m_linearFactor == one && b.m_linearFactor == one ? PushKind::kPlain
+                                                                         : PushKind::kLinearFactors;
+        r0 = Load(a.m_linearFactor);
+        r1 = Load(a.m_angularFactor);
+        r2 = Load(b.m_linearFactor);
+        r3 = Load(b.m_angularFactor);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        pair.factorX = r0;
+        pair.factorY = r1;
+        pair.factorZ = r2;
+        pair.moves = Mask(pair.movesA, pair.movesA, pair.movesB, pair.movesB);
     }
 }
-
-namespace {
-
-// Lanes of all ones where `on`.
-__m128 Mask(bool l0, bool l1, bool l2, bool l3) {
-    const __m128i m = _mm_set_epi32(l3 ? -1 : 0, l2 ? -1 : 0, l1 ? -1 : 0, l0 ? -1 : 0);
-    return _mm_castsi128_ps(m);
-}
-
-__m128 Select(__m128 mask, __m128 on, __m128 off) {
-    return _mm_or_ps(_mm_and_ps(mask, on), _mm_andnot_ps(mask, off));
-}
-
-}  // namespace
 
 btScalar RowSolver::SolveJointRows(int iteration) {
     // A joint's rows follow one another and act on the same two bodies, so their velocity
     // changes stay in registers, by axis as the rows are packed, until a row on other bodies
     // comes. Lanes: A's linear, A's angular, B's linear, B's angular velocity change.
     btScalar leastSquaresResidual = 0;
-    btSolverBody* bodyA = nullptr;
-    btSolverBody* bodyB = nullptr;
+    const BodyPair* pair = nullptr;
     int idA = -1, idB = -1;
-    bool movesA = false, movesB = false;
-    // How a row's impulse reaches the velocities: factors of one drop out of Bullet's products
-    // exactly; so do angular factors of one when only linear axes are frozen. A static side or
-    // a frozen angular axis takes Bullet's full products, and a static body is left as it is.
-    enum class Push { kPlain, kLinearFactors, kFull } push = Push::kPlain;
     __m128 dx{}, dy{}, dz{};
-    __m128 fx{}, fy{}, fz{}, moves{};
     const __m128 linearLanes = Mask(true, false, true, false);
     auto flush = [&] {
-        if (movesA || movesB) {
+        if (pair && (pair->movesA || pair->movesB)) {
             __m128 r0 = dx, r1 = dy, r2 = dz, r3 = _mm_setzero_ps();
             _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-            if (movesA) StoreDelta(*bodyA, {r0, r1});
-            if (movesB) StoreDelta(*bodyB, {r2, r3});
+            if (pair->movesA) StoreDelta(*pair->a, {r0, r1});
+            if (pair->movesB) StoreDelta(*pair->b, {r2, r3});
         }
-        movesA = movesB = false;
+        pair = nullptr;
         idA = idB = -1;
     };
-    for (const PackedRow& p : packed_) {
+    for (PackedRow& p : std::span(packed_.data(), packedRows_)) {
         if (iteration >= p.iterations) continue;
         if (p.bodyA != idA || p.bodyB != idB) {
             flush();
@@ -381,39 +412,17 @@ btScalar RowSolver::SolveJointRows(int iteration) {
             }
             idA = p.bodyA;
             idB = p.bodyB;
-            bodyA = &m_tmpSolverBodyPool[idA];
-            bodyB = &m_tmpSolverBodyPool[idB];
-            movesA = bodyA->m_originalBody != nullptr;
-            movesB = bodyB->m_originalBody != nullptr;
-            __m128 r0 = Load(bodyA->internalGetDeltaLinearVelocity()),
-                   r1 = Load(bodyA->internalGetDeltaAngularVelocity()),
-                   r2 = Load(bodyB->internalGetDeltaLinearVelocity()),
-                   r3 = Load(bodyB->internalGetDeltaAngularVelocity());
+            pair = &pairs_[static_cast<size_t>(p.pair)];
+            __m128 r0 = Load(pair->a->internalGetDeltaLinearVelocity()),
+                   r1 = Load(pair->a->internalGetDeltaAngularVelocity()),
+                   r2 = Load(pair->b->internalGetDeltaLinearVelocity()),
+                   r3 = Load(pair->b->internalGetDeltaAngularVelocity());
             _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
             dx = r0;
             dy = r1;
             dz = r2;
-            const bool unitAngular =
-                bodyA->m_angularFactor == btVector3(1, 1, 1) && bodyB->m_angularFactor == btVector3(1, 1, 1);
-            push =
-                !movesA || !movesB || !unitAngular ? Push::kFull
-                : bodyA->m_linearFactor == btVector3(1, 1, 1) && bodyB->m_linearFactor == btVector3(1, 1, 1)
-                    ? Push::kPlain
-                    : Push::kLinearFactors;
-            if (push != Push::kPlain) {
-                r0 = Load(bodyA->m_linearFactor);
-                r1 = Load(bodyA->m_angularFactor);
-                r2 = Load(bodyB->m_linearFactor);
-                r3 = Load(bodyB->m_angularFactor);
-                _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-                fx = r0;
-                fy = r1;
-                fz = r2;
-                moves = Mask(movesA, movesA, movesB, movesB);
-            }
         }
-        btSolverConstraint& c = *p.row;
-        const btScalar applied = c.m_appliedImpulse;
+        const btScalar applied = p.appliedImpulse;
         btScalar deltaImpulse = p.rhs - applied * p.cfm;
         // Each lane's dot product rounds as one alone does: (x + y) + z.
         const __m128 dots =
@@ -428,34 +437,34 @@ btScalar RowSolver::SolveJointRows(int iteration) {
         const btScalar sum = applied + deltaImpulse;
         if (sum < p.lowerLimit) {
             deltaImpulse = p.lowerLimit - applied;
-            c.m_appliedImpulse = p.lowerLimit;
+            p.appliedImpulse = p.lowerLimit;
         } else if (sum > p.upperLimit) {
             deltaImpulse = p.upperLimit - applied;
-            c.m_appliedImpulse = p.upperLimit;
+            p.appliedImpulse = p.upperLimit;
         } else {
-            c.m_appliedImpulse = sum;
+            p.appliedImpulse = sum;
         }
 
         const __m128 i = _mm_set1_ps(deltaImpulse);
-        if (push == Push::kPlain) {
+        if (pair->push == PushKind::kPlain) {
             dx = _mm_add_ps(dx, _mm_mul_ps(p.pushX, i));
             dy = _mm_add_ps(dy, _mm_mul_ps(p.pushY, i));
             dz = _mm_add_ps(dz, _mm_mul_ps(p.pushZ, i));
-        } else if (push == Push::kLinearFactors) {
+        } else if (pair->push == PushKind::kLinearFactors) {
             // (push · impulse) · factor in every lane: the angular lanes' factors are ones.
-            dx = _mm_add_ps(dx, _mm_mul_ps(_mm_mul_ps(p.pushX, i), fx));
-            dy = _mm_add_ps(dy, _mm_mul_ps(_mm_mul_ps(p.pushY, i), fy));
-            dz = _mm_add_ps(dz, _mm_mul_ps(_mm_mul_ps(p.pushZ, i), fz));
+            dx = _mm_add_ps(dx, _mm_mul_ps(_mm_mul_ps(p.pushX, i), pair->factorX));
+            dy = _mm_add_ps(dy, _mm_mul_ps(_mm_mul_ps(p.pushY, i), pair->factorY));
+            dz = _mm_add_ps(dz, _mm_mul_ps(_mm_mul_ps(p.pushZ, i), pair->factorZ));
         } else {
             // Linear: (push · impulse) · factor; angular: push · (impulse · factor).
             auto step = [&](__m128 d, __m128 push, __m128 factor) {
                 const __m128 t = Select(linearLanes, _mm_mul_ps(_mm_mul_ps(push, i), factor),
                                         _mm_mul_ps(push, _mm_mul_ps(i, factor)));
-                return Select(moves, _mm_add_ps(d, t), d);
+                return Select(pair->moves, _mm_add_ps(d, t), d);
             };
-            dx = step(dx, p.pushX, fx);
-            dy = step(dy, p.pushY, fy);
-            dz = step(dz, p.pushZ, fz);
+            dx = step(dx, p.pushX, pair->factorX);
+            dy = step(dy, p.pushY, pair->factorY);
+            dz = step(dz, p.pushZ, pair->factorZ);
         }
         const btScalar residual = static_cast<btScalar>(deltaImpulse * p.inverseJacDiag);
         leastSquaresResidual = btMax(leastSquaresResidual, residual * residual);

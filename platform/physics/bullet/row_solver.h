@@ -46,10 +46,25 @@ class RowSolver : public btSequentialImpulseConstraintSolver {
         __m128 x, y, z;
         __m128 pushX, pushY, pushZ;
         btScalar rhs, cfm, jacDiagABInv, lowerLimit, upperLimit;
-        double inverseJacDiag;  // Bullet takes the residual in double
+        btScalar appliedImpulse;  // handed back to Bullet's row when the solve ends
+        double inverseJacDiag;    // Bullet takes the residual in double
         int iterations;
         int bodyA, bodyB;
-        btSolverConstraint* row;  // Bullet's, which keeps the accumulated impulse
+        int pair;                 // into pairs_
+        btSolverConstraint* row;  // Bullet's
+    };
+    // How a row's impulse reaches the velocities: factors of one drop out of Bullet's products
+    // exactly; so do angular factors of one when only linear axes are frozen. A static side or
+    // a frozen angular axis takes Bullet's full products, and a static body is left as it is.
+    enum class PushKind { kPlain, kLinearFactors, kFull };
+    // The two bodies of a run of rows, as the rows need them: factors by axis (lanes as in a
+    // packed row) and which sides move.
+    struct alignas(16) BodyPair {
+        __m128 factorX, factorY, factorZ, moves;
+        btSolverBody* a;
+        btSolverBody* b;
+        bool movesA, movesB;
+        PushKind push;
     };
 
     void ConvertJoint(btSolverConstraint* rows, btTypedConstraint& constraint, int numRows, int idA, int idB,
@@ -57,10 +72,15 @@ class RowSolver : public btSequentialImpulseConstraintSolver {
     void FinishJointRows(btSolverConstraint* rows, int numRows, const btTypedConstraint& constraint, int idA,
                          int idB, btScalar damping);
     void PackJointRows();
+    btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+                                           const btContactSolverInfo& info) override;
     // The joint rows of one sweep; their residual.
     btScalar SolveJointRows(int iteration);
 
+    // Grown, never shrunk: islands of every size take turns, and new rows would be zeroed.
     std::vector<PackedRow> packed_;
+    std::vector<BodyPair> pairs_;
+    size_t packedRows_ = 0, pairCount_ = 0;
 };
 
 }  // namespace ss::bullet
