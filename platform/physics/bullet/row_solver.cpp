@@ -160,6 +160,8 @@ void RowSolver::convertJoints(btTypedConstraint** constraints, int numConstraint
         totalRows += info1.m_numConstraintRows;
     }
     m_tmpSolverNonContactConstraintPool.resizeNoInitialize(totalRows);
+    if (packed_.size() < static_cast<size_t>(totalRows) + 3)
+        packed_.resize(static_cast<size_t>(totalRows) + 3);
     int currentRow = 0;
     for (int i = 0; i < numConstraints; ++i) {
         const int numRows = m_tmpConstraintSizesPool[i].m_numConstraintRows;
@@ -167,15 +169,15 @@ void RowSolver::convertJoints(btTypedConstraint** constraints, int numConstraint
             btTypedConstraint& constraint = *constraints[i];
             const int idA = getOrInitSolverBody(constraint.getRigidBodyA(), info.m_timeStep);
             const int idB = getOrInitSolverBody(constraint.getRigidBodyB(), info.m_timeStep);
-            ConvertJoint(&m_tmpSolverNonContactConstraintPool[currentRow], constraint, numRows, idA, idB,
-                         info);
+            ConvertJoint(&m_tmpSolverNonContactConstraintPool[currentRow],
+                         &packed_[static_cast<size_t>(currentRow)], constraint, numRows, idA, idB, info);
         }
         currentRow += numRows;
     }
 }
 
-void RowSolver::ConvertJoint(btSolverConstraint* rows, btTypedConstraint& constraint, int numRows, int idA,
-                             int idB, const btContactSolverInfo& info) {
+void RowSolver::ConvertJoint(btSolverConstraint* rows, PackedRow* packed, btTypedConstraint& constraint,
+                             int numRows, int idA, int idB, const btContactSolverInfo& info) {
     const int iterations = constraint.getOverrideNumSolverIterations() > 0
                                ? constraint.getOverrideNumSolverIterations()
                                : info.m_numIterations;
@@ -207,7 +209,7 @@ void RowSolver::ConvertJoint(btSolverConstraint* rows, btTypedConstraint& constr
     info2.m_upperLimit = &rows->m_upperLimit;
     info2.m_numIterations = info.m_numIterations;
     constraint.getInfo2(&info2);
-    FinishJointRows(rows, numRows, constraint, idA, idB, info2.m_damping);
+    FinishJointRows(rows, packed, numRows, constraint, idA, idB, info2.m_damping);
 }
 
 namespace {
@@ -220,7 +222,11 @@ struct Lanes {
 template <typename Field>
 Lanes Gather(const btSolverConstraint* rows, int count, Field field) {
     __m128 v[4];
-    for (int k = 0; k < 4; ++k) v[k] = k < count ? Load(rows[k].*field) : _mm_setzero_ps();
+    if (count == 4) {
+        for (int k = 0; k < 4; ++k) v[k] = Load(rows[k].*field);
+    } else {
+        for (int k = 0; k < 4; ++k) v[k] = k < count ? Load(rows[k].*field) : _mm_setzero_ps();
+    }
     _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
     return {v[0], v[1], v[2]};
 }
@@ -230,8 +236,10 @@ template <typename Field>
 void Scatter(btSolverConstraint* rows, int count, Field field, const Lanes& l) {
     __m128 v0 = l.x, v1 = l.y, v2 = l.z, v3 = _mm_setzero_ps();
     _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
-    const __m128 v[4] = {v0, v1, v2, v3};
-    for (int k = 0; k < count; ++k) _mm_storeu_ps((rows[k].*field).m_floats, v[k]);
+    _mm_storeu_ps((rows[0].*field).m_floats, v0);
+    if (count > 1) _mm_storeu_ps((rows[1].*field).m_floats, v1);
+    if (count > 2) _mm_storeu_ps((rows[2].*field).m_floats, v2);
+    if (count > 3) _mm_storeu_ps((rows[3].*field).m_floats, v3);
 }
 
 __m128 Splat(btScalar s) { return _mm_set1_ps(s); }
@@ -255,8 +263,8 @@ Lanes Times(const Lanes& v, btScalar s) {
 
 }  // namespace
 
-void RowSolver::FinishJointRows(btSolverConstraint* rows, int numRows, const btTypedConstraint& constraint,
-                                int idA, int idB, btScalar damping) {
+void RowSolver::FinishJointRows(btSolverConstraint* rows, PackedRow* packed, int numRows,
+                                const btTypedConstraint& constraint, int idA, int idB, btScalar damping) {
     const btRigidBody& rbA = constraint.getRigidBodyA();
     const btRigidBody& rbB = constraint.getRigidBodyB();
     const btSolverBody& bodyA = m_tmpSolverBodyPool[idA];
@@ -289,8 +297,34 @@ void RowSolver::FinishJointRows(btSolverConstraint* rows, int numRows, const btT
         const Lanes normalB = Gather(group, count, &btSolverConstraint::m_contactNormal2);
         const Lanes turnA = Times(inertiaA, torqueA);
         const Lanes turnB = Times(inertiaB, torqueB);
-        Scatter(group, count, &btSolverConstraint::m_angularComponentA, Times(turnA, rbA.getAngularFactor()));
-        Scatter(group, count, &btSolverConstraint::m_angularComponentB, Times(turnB, rbB.getAngularFactor()));
+        const Lanes angularA = Times(turnA, rbA.getAngularFactor());
+        const Lanes angularB = Times(turnB, rbB.getAngularFactor());
+        Scatter(group, count, &btSolverConstraint::m_angularComponentA, angularA);
+        Scatter(group, count, &btSolverConstraint::m_angularComponentB, angularB);
+        // The packed rows: each row's parts side by side, by axis, and what a unit impulse adds
+        // to each velocity (the normal times the solver body's inverse mass, as Bullet's sweep
+        // forms it).
+        PackedRow* to = packed + k;
+        const btVector3& massA = bodyA.internalGetInvMass();
+        const btVector3& massB = bodyB.internalGetInvMass();
+        auto pack = [&](__m128 PackedRow::*field, __m128 l0, __m128 l1, __m128 l2, __m128 l3) {
+            _MM_TRANSPOSE4_PS(l0, l1, l2, l3);
+            // Every lane: the packed rows have room past the last, and a joint's spare lanes are
+            // written over by the next joint's rows.
+            to[0].*field = l0;
+            to[1].*field = l1;
+            to[2].*field = l2;
+            to[3].*field = l3;
+        };
+        pack(&PackedRow::x, normalA.x, torqueA.x, normalB.x, torqueB.x);
+        pack(&PackedRow::y, normalA.y, torqueA.y, normalB.y, torqueB.y);
+        pack(&PackedRow::z, normalA.z, torqueA.z, normalB.z, torqueB.z);
+        pack(&PackedRow::pushX, _mm_mul_ps(normalA.x, Splat(massA.x())), angularA.x,
+             _mm_mul_ps(normalB.x, Splat(massB.x())), angularB.x);
+        pack(&PackedRow::pushY, _mm_mul_ps(normalA.y, Splat(massA.y())), angularA.y,
+             _mm_mul_ps(normalB.y, Splat(massB.y())), angularB.y);
+        pack(&PackedRow::pushZ, _mm_mul_ps(normalA.z, Splat(massA.z())), angularA.z,
+             _mm_mul_ps(normalB.z, Splat(massB.z())), angularB.z);
 
         __m128 sum = Dot(Times(normalA, rbA.getInvMass()), normalA);
         sum = _mm_add_ps(sum, Dot(turnA, torqueA));
@@ -312,52 +346,35 @@ void RowSolver::FinishJointRows(btSolverConstraint* rows, int numRows, const btT
             const btScalar velocityImpulse = error[l] * jac[l];
             r.m_rhs = penetrationImpulse + velocityImpulse;
             r.m_appliedImpulse = 0.f;
+            PackedRow& p = to[l];
+            p.rhs = r.m_rhs;
+            p.cfm = r.m_cfm;
+            p.jacDiagABInv = r.m_jacDiagABInv;
+            p.lowerLimit = r.m_lowerLimit;
+            p.upperLimit = r.m_upperLimit;
+            p.inverseJacDiag = 1. / r.m_jacDiagABInv;
+            p.appliedImpulse = 0.f;
+            p.iterations = r.m_overrideNumSolverIterations;
+            p.bodyA = idA;
+            p.bodyB = idB;
+            p.row = &r;
         }
     }
 }
 
 void RowSolver::PackJointRows() {
-    const int rows = m_tmpSolverNonContactConstraintPool.size();
-    packedRows_ = static_cast<size_t>(rows);
-    if (packed_.size() < packedRows_) packed_.resize(packedRows_);
+    // The rows themselves were packed as they were set up; the solver bodies stay put from here.
+    packedRows_ = static_cast<size_t>(m_tmpSolverNonContactConstraintPool.size());
     if (pairs_.size() < packedRows_) pairs_.resize(packedRows_);
     pairCount_ = 0;
-    for (int j = 0; j < rows; ++j) {
-        btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
-        const btSolverBody& a = m_tmpSolverBodyPool[c.m_solverBodyIdA];
-        const btSolverBody& b = m_tmpSolverBodyPool[c.m_solverBodyIdB];
-        PackedRow& p = packed_[static_cast<size_t>(j)];
-        __m128 r0 = Load(c.m_contactNormal1), r1 = Load(c.m_relpos1CrossNormal),
-               r2 = Load(c.m_contactNormal2), r3 = Load(c.m_relpos2CrossNormal);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        p.x = r0;
-        p.y = r1;
-        p.z = r2;
-        // The products Bullet forms anew in every sweep, the same each time.
-        r0 = _mm_mul_ps(Load(c.m_contactNormal1), Load(a.internalGetInvMass()));
-        r1 = Load(c.m_angularComponentA);
-        r2 = _mm_mul_ps(Load(c.m_contactNormal2), Load(b.internalGetInvMass()));
-        r3 = Load(c.m_angularComponentB);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        p.pushX = r0;
-        p.pushY = r1;
-        p.pushZ = r2;
-        p.rhs = c.m_rhs;
-        p.cfm = c.m_cfm;
-        p.jacDiagABInv = c.m_jacDiagABInv;
-        p.lowerLimit = c.m_lowerLimit;
-        p.upperLimit = c.m_upperLimit;
-        p.inverseJacDiag = 1. / c.m_jacDiagABInv;
-        p.appliedImpulse = c.m_appliedImpulse;
-        p.iterations = c.m_overrideNumSolverIterations;
-        p.bodyA = c.m_solverBodyIdA;
-        p.bodyB = c.m_solverBodyIdB;
-        p.row = &c;
-        if (j > 0 && packed_[static_cast<size_t>(j - 1)].bodyA == p.bodyA &&
-            packed_[static_cast<size_t>(j - 1)].bodyB == p.bodyB) {
-            p.pair = packed_[static_cast<size_t>(j - 1)].pair;
+    for (size_t j = 0; j < packedRows_; ++j) {
+        PackedRow& p = packed_[j];
+        if (j > 0 && packed_[j - 1].bodyA == p.bodyA && packed_[j - 1].bodyB == p.bodyB) {
+            p.pair = packed_[j - 1].pair;
             continue;
         }
+        const btSolverBody& a = m_tmpSolverBodyPool[p.bodyA];
+        const btSolverBody& b = m_tmpSolverBodyPool[p.bodyB];
         p.pair = static_cast<int>(pairCount_);
         BodyPair& pair = pairs_[pairCount_++];
         pair.a = &m_tmpSolverBodyPool[p.bodyA];
@@ -369,10 +386,8 @@ void RowSolver::PackJointRows() {
         pair.push = !pair.movesA || !pair.movesB || !unitAngular         ? PushKind::kFull
                     : a.m_linearFactor == one && b.m_linearFactor == one ? PushKind::kPlain
                                                                          : PushKind::kLinearFactors;
-        r0 = Load(a.m_linearFactor);
-        r1 = Load(a.m_angularFactor);
-        r2 = Load(b.m_linearFactor);
-        r3 = Load(b.m_angularFactor);
+        __m128 r0 = Load(a.m_linearFactor), r1 = Load(a.m_angularFactor), r2 = Load(b.m_linearFactor),
+               r3 = Load(b.m_angularFactor);
         _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
         pair.factorX = r0;
         pair.factorY = r1;

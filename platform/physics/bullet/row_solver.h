@@ -67,10 +67,10 @@ class RowSolver : public btSequentialImpulseConstraintSolver {
         PushKind push;
     };
 
-    void ConvertJoint(btSolverConstraint* rows, btTypedConstraint& constraint, int numRows, int idA, int idB,
-                      const btContactSolverInfo& info);
-    void FinishJointRows(btSolverConstraint* rows, int numRows, const btTypedConstraint& constraint, int idA,
-                         int idB, btScalar damping);
+    void ConvertJoint(btSolverConstraint* rows, PackedRow* packed, btTypedConstraint& constraint, int numRows,
+                      int idA, int idB, const btContactSolverInfo& info);
+    void FinishJointRows(btSolverConstraint* rows, PackedRow* packed, int numRows,
+                         const btTypedConstraint& constraint, int idA, int idB, btScalar damping);
     void PackJointRows();
     btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                            const btContactSolverInfo& info) override;
