@@ -125,26 +125,59 @@ int RunApp(int argc, char** argv) {
     auto worldOwner = std::make_unique<World>();
     World& world = *worldOwner;
     world.SetContentRoot(contentDir);
-    // A window takes a while to open: the first scene is read and expanded, and the fonts are
-    // baked, meanwhile.
+
+    std::unique_ptr<PrefStore> store;
+    auto openStore = [&] {
+        std::string dataDir = opts.dataDir.empty() ? Prefs::DefaultDataDir() : opts.dataDir;
+        Prefs::EnsureDir(dataDir);
+        store = std::make_unique<PrefStore>();
+        store->Open(dataDir + "/" + Prefs::kFileName);  // falls back to memory, with a log line
+        Prefs::Use(store.get());
+        SdkServices::SetDataDir(dataDir);
+        Random::Seed(opts.seed);
+    };
     std::future<std::unique_ptr<SceneCache::Entry>> firstScene;
+    // Everything of the windowed world up to the first scene's load; no GL and no SDL, so it can
+    // run while the window opens. The sizes are the window's as asked for: the window's own
+    // follow as a resize.
+    auto loadForWindow = [&](int width, int height) {
+        openStore();
+        world.GetSystem<EventSystem>();
+        Screen::SetSize(width, height);
+        world.GetSystem<RenderSystem>().SetViewport(width, height);
+        // Real time runs on in the window: the frames poll the network and never wait on it.
+        world.GetSystem<HttpClient>().SetWaitForTransfers(false);
+        if (std::unique_ptr<SceneCache::Entry> ahead = firstScene.valid() ? firstScene.get() : nullptr)
+            world.Scenes().Store(std::move(ahead));
+        world.LoadScene(0);
+    };
+    // A window takes a while to open: meanwhile the first scene is read and expanded, then
+    // loaded, and the fonts are baked. Until the window is open this thread touches nothing of
+    // the World, the other nothing of SDL.
+    std::future<void> loading;
     if (!opts.headless) {
         // Not in sanitizer builds (see sanitized_build.h): there all of it happens on first use.
         if (!kSanitized) {
             firstScene = std::async(std::launch::async, ExpandAhead, std::ref(world), world.ScenePath(0));
             FontAtlas::LoadAhead(FontAtlas::kRegularPath);
             FontAtlas::LoadAhead(FontAtlas::kBoldPath);
-            HttpClient::LoadAhead();
             if (!opts.mute) AudioSystem::LoadAhead();
+            loading = std::async(std::launch::async, loadForWindow, opts.windowWidth, opts.windowHeight);
         }
         WindowOptions windowOptions;
         windowOptions.width = opts.windowWidth;
         windowOptions.height = opts.windowHeight;
         windowOptions.fullscreen = opts.fullscreen;
         window = Window::Create(windowOptions);
+        // Nothing in the first frame waits on the network: libcurl's thirty-odd libraries are
+        // loaded once the window is open, where they would otherwise hold up the GL driver's.
+        if (!kSanitized && window) HttpClient::LoadAhead();
         if (!window) {
+            if (loading.valid()) loading.wait();
             if (opts.windowRequested || wantsScreenshot) {
                 std::fprintf(stderr, "somersault: cannot open a window\n");
+                worldOwner.reset();  // before the store it may save to
+                Prefs::Use(nullptr);
                 return 1;
             }
             Log::Warn("no window could be opened: running headless for ", opts.seconds, " s");
@@ -152,29 +185,20 @@ int RunApp(int argc, char** argv) {
         }
     }
 
-    std::string dataDir = opts.dataDir.empty() ? Prefs::DefaultDataDir() : opts.dataDir;
-    Prefs::EnsureDir(dataDir);
-    auto store = std::make_unique<PrefStore>();
-    store->Open(dataDir + "/" + Prefs::kFileName);  // falls back to memory, with a log line
-    Prefs::Use(store.get());
-    SdkServices::SetDataDir(dataDir);
-    Random::Seed(opts.seed);
-
     int status = 0;
     try {
-        world.GetSystem<EventSystem>();
         uint64_t frames = 0;
         if (window) {
+            if (loading.valid())
+                loading.get();  // a bad scene file throws here
+            else
+                loadForWindow(window->Width(), window->Height());
             Screen::SetSize(window->Width(), window->Height());
             RenderSystem& render = world.GetSystem<RenderSystem>();
             render.Init();
             render.SetViewport(window->Width(), window->Height());
+            // After the load: what the scene started playing moves onto the device.
             if (!opts.mute) world.GetSystem<AudioSystem>().OpenDevice();
-            // Real time runs on in the window: the frames poll the network and never wait on it.
-            world.GetSystem<HttpClient>().SetWaitForTransfers(false);
-            if (std::unique_ptr<SceneCache::Entry> ahead = firstScene.valid() ? firstScene.get() : nullptr)
-                world.Scenes().Store(std::move(ahead));
-            world.LoadScene(0);
             WindowedRunner runner(*window, world, opts, std::move(script));
             frames = runner.Run();
             status = runner.Status();
@@ -186,7 +210,16 @@ int RunApp(int argc, char** argv) {
                 Log::Info("headless: a browser would open ", url);
                 return true;
             });
-            world.LoadScene(0);
+            if (loading.valid()) {
+                // The window did not open after all: the scene loaded for it stays, and the
+                // run waits on the network as every headless run does.
+                loading.get();
+                world.GetSystem<HttpClient>().SetWaitForTransfers(true);
+            } else {
+                openStore();
+                world.GetSystem<EventSystem>();
+                world.LoadScene(0);
+            }
             HeadlessRunner runner(world, opts, std::move(script));
             frames = runner.Run();
         }

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/audio/mixer_library.h"
@@ -22,6 +21,9 @@ namespace ss {
 
 namespace {
 
+float Clamped(float volume) { return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f; }
+int MixerVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+
 constexpr size_t kMaxClipNameLength = 100;
 constexpr int kDeviceRate = 44100;
 constexpr int kDeviceChannels = 2;
@@ -31,13 +33,15 @@ constexpr int kDeviceBufferFrames = 1024;  // about 23 ms: short enough for a bo
 bool g_deviceTaken = false;
 const MixerLibrary* g_mix = nullptr;  // set while a device is open
 
+// In one read of the file's size: the music is a megabyte, read at the first scene's start.
 bool ReadFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = all.str();
-    return true;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    bytes.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(bytes.data(), size)) || size == 0;
 }
 
 // The headless report lists what would have been heard.
@@ -67,6 +71,7 @@ struct AudioSystem::Impl {
     };
     struct Voice {
         uint64_t id = 0;
+        std::string clip;
         int channel = -1;   // -1: no device, the voice lives by the clock
         double endsAt = 0;  // real seconds
         bool loop = false;
@@ -87,6 +92,27 @@ struct AudioSystem::Impl {
         if (v.channel >= 0)
             return channelVoice[static_cast<size_t>(v.channel)] == v.id && g_mix->playing(v.channel) != 0;
         return v.loop || Time::RealTime() < v.endsAt;
+    }
+
+    // Starts the voice on a free channel of the open device; false when none is free or the
+    // mixer refuses.
+    bool StartOnChannel(Voice& voice, const Clip& clip) {
+        int channel = -1;
+        for (int c = 0; c < kChannels && channel < 0; ++c)
+            if (!g_mix->playing(c)) channel = c;
+        if (channel < 0) {
+            Log::Debug("Audio: every channel busy, '", voice.clip, "' dropped");
+            return false;
+        }
+        // The volume is set before the channel starts, so the first samples are not too loud.
+        g_mix->volume(channel, MixerVolume(voice.volume * busVolume[static_cast<size_t>(voice.bus)]));
+        if (g_mix->playChannelTimed(channel, clip.chunk, voice.loop ? -1 : 0, -1) < 0) {
+            Log::Warn("Audio: '", voice.clip, "' did not start: ", Mix_GetError());
+            return false;
+        }
+        voice.channel = channel;
+        channelVoice[static_cast<size_t>(channel)] = voice.id;
+        return true;
     }
 
     void Prune() {
@@ -186,6 +212,15 @@ bool AudioSystem::OpenDevice(const std::string& driver) {
     g_deviceTaken = true;
     impl_->device = true;
     impl_->channelVoice.fill(0);
+    // What started before the device opened and still sounds (the scene's music, loaded while
+    // the window opened) is heard from its start; what is over is let go.
+    impl_->Prune();
+    std::vector<Impl::Voice> waiting = std::move(impl_->voices);
+    impl_->voices.clear();
+    for (Impl::Voice& voice : waiting) {
+        Impl::Clip* clip = impl_->Find(voice.clip);
+        if (clip && impl_->StartOnChannel(voice, *clip)) impl_->voices.push_back(voice);
+    }
     return true;
 }
 
@@ -230,11 +265,6 @@ double AudioSystem::ClipSeconds(const std::string& name) {
     return clip ? clip->seconds : 0.0;
 }
 
-namespace {
-float Clamped(float volume) { return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f; }
-int MixerVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
-}  // namespace
-
 void AudioSystem::SetBusVolume(AudioBus bus, float volume) {
     const float v = Clamped(volume);
     impl_->busVolume[static_cast<size_t>(bus)] = v;
@@ -257,25 +287,12 @@ uint64_t AudioSystem::Start(const std::string& clipName, const std::string& sour
     impl_->Prune();
     Impl::Voice voice;
     voice.id = impl_->nextVoice++;
+    voice.clip = clipName;
     voice.loop = loop;
     voice.bus = bus;
     voice.volume = own;
     if (impl_->device) {
-        int channel = -1;
-        for (int c = 0; c < kChannels && channel < 0; ++c)
-            if (!g_mix->playing(c)) channel = c;
-        if (channel < 0) {
-            Log::Debug("Audio: every channel busy, '", clipName, "' dropped");
-            return 0;
-        }
-        // The volume is set before the channel starts, so the first samples are not too loud.
-        g_mix->volume(channel, MixerVolume(v));
-        if (g_mix->playChannelTimed(channel, clip->chunk, loop ? -1 : 0, -1) < 0) {
-            Log::Warn("Audio: '", clipName, "' did not start: ", Mix_GetError());
-            return 0;
-        }
-        voice.channel = channel;
-        impl_->channelVoice[static_cast<size_t>(channel)] = voice.id;
+        if (!impl_->StartOnChannel(voice, *clip)) return 0;
     } else {
         voice.endsAt = Time::RealTime() + clip->seconds;
     }

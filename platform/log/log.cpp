@@ -1,6 +1,7 @@
 #include "platform/log/log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <set>
 
 namespace ss {
@@ -8,6 +9,8 @@ namespace {
 LogLevel g_level = LogLevel::Info;
 std::function<void(LogLevel, const std::string&)> g_sink;
 std::set<std::string> g_saidOnce;
+// The first scene loads on another thread while the window opens, and both may log once.
+std::mutex g_saidOnceMutex;
 const char* Prefix(LogLevel l) {
     switch (l) {
         case LogLevel::Debug:
@@ -33,8 +36,14 @@ void Log::Write(LogLevel level, const std::string& line) {
 }
 void Log::SetLevel(LogLevel level) { g_level = level; }
 LogLevel Log::Level() { return g_level; }
-bool Log::FirstTime(const std::string& line) { return g_saidOnce.insert(line).second; }
-void Log::ForgetSaidOnce() { g_saidOnce.clear(); }
+bool Log::FirstTime(const std::string& line) {
+    const std::lock_guard<std::mutex> lock(g_saidOnceMutex);
+    return g_saidOnce.insert(line).second;
+}
+void Log::ForgetSaidOnce() {
+    const std::lock_guard<std::mutex> lock(g_saidOnceMutex);
+    g_saidOnce.clear();
+}
 void Log::SetSink(std::function<void(LogLevel, const std::string&)> sink) { g_sink = std::move(sink); }
 
 }  // namespace ss

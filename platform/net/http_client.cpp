@@ -41,8 +41,17 @@ struct EasyExtras {
 
 }  // namespace
 
-HttpClient::HttpClient() : curl_(CurlLibrary::Get()) {
-    if (curl_) multi_ = curl_->multiInit();
+HttpClient::HttpClient() = default;
+
+bool HttpClient::Open() {
+    if (!opened_) {
+        // libcurl is opened with the first request, not with the client: a world is made at
+        // every start, and most starts send nothing in their first frames.
+        opened_ = true;
+        curl_ = CurlLibrary::Get();
+        if (curl_) multi_ = curl_->multiInit();
+    }
+    return multi_ != nullptr;
 }
 
 void HttpClient::LoadAhead() { CurlLibrary::LoadAhead(); }
@@ -100,7 +109,7 @@ HttpRequest HttpClient::PostForm(const std::string& url, const FormFields& field
 HttpRequest HttpClient::Start(std::shared_ptr<HttpTransfer> t) {
     const HttpLimits limits = HttpLimits::FromSettings();
     t->maxBodyBytes = limits.maxBodyBytes;
-    CURL* easy = multi_ ? curl_->easyInit() : nullptr;
+    CURL* easy = Open() ? curl_->easyInit() : nullptr;
     if (!easy) {
         t->response.error = "the HTTP client could not start a transfer";
         t->done = true;

@@ -52,17 +52,20 @@ class HttpClient : public EngineSystem {
     // Removes a transfer without finishing it (its request went away).
     void Remove(HttpTransfer& transfer);
     static std::string UrlEncode(const std::string& text);
-    // Opens libcurl on another thread, ahead of the first client (see CurlLibrary).
+    // Opens libcurl on another thread, ahead of the first request (see CurlLibrary).
     static void LoadAhead();
 
  private:
     HttpRequest Start(std::shared_ptr<HttpTransfer> transfer);
+    // Opens libcurl and the multi handle once; false without them.
+    bool Open();
     void Perform();
     void CollectFinished();
     void Finish(HttpTransfer& transfer, int result);
 
     const CurlLibrary* curl_ = nullptr;  // null without libcurl: requests then fail at once
     void* multi_ = nullptr;
+    bool opened_ = false;
     std::vector<std::shared_ptr<HttpTransfer>> active_;
     bool waitForTransfers_ = true;
 };

@@ -71,5 +71,25 @@ TEST_F(AudioDevice, OneSystemHoldsTheDeviceAndClosingItLeavesTheGameRunning) {
     EXPECT_EQ(3u, Audio().Played().size());
 }
 
+// The windowed game loads its first scene while the window opens and opens the device after:
+// the scene's music, started before, must still be heard.
+TEST_F(AudioFixture, WhatStillSoundsWhenTheDeviceOpensMovesOntoIt) {
+    AudioSource& music = Source("Music");
+    music.clip = "whoosh";
+    music.loop = true;
+    music.Play();
+    AudioSource& shot = Source("Shot");
+    shot.clip = "tick";
+    shot.Play();
+    ASSERT_TRUE(music.IsPlaying());
+    if (!Audio().OpenDevice("dummy")) GTEST_SKIP() << "no dummy audio driver in this SDL";
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_EQ(2u, Audio().Played().size()) << "moving a voice is not playing it again";
+    // Closing silences only what is on the mixer: the loop went there.
+    Audio().CloseDevice();
+    EXPECT_FALSE(music.IsPlaying());
+    EXPECT_FALSE(shot.IsPlaying());
+}
+
 }  // namespace
 }  // namespace ss::test
