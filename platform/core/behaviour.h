@@ -55,6 +55,7 @@ class Behaviour : public Component {
     enum IdleHook : uint8_t { kIdleFrame = 1, kIdleStep = 2, kIdleAfterFrame = 4 };
     bool started_ = false;
     uint8_t idleHooks_ = 0;
+    uint64_t seq_ = 0;  // creation order: the world's list of behaviours is sorted by it
 };
 
 }  // namespace ss

@@ -5,6 +5,7 @@
 //   OnEnable  each time the component becomes enabled while its object is active;
 //   OnDisable each time it stops being so (disable, deactivation, destroy);
 //   OnDestroy once, when a created component is destroyed (end of frame, or a scene unload).
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
@@ -72,6 +73,9 @@ class Component {
     bool created_ = false;
     bool live_ = false;  // OnEnable ran and OnDisable has not
     bool destroyRequested_ = false;
+    // Its place in a cached scene's creation order (execution order, then file order), so a
+    // part of the scene built later still gets its calls where it would have had them.
+    uint32_t sceneOrder_ = 0;
     LifeToken life_;
 };
 

@@ -57,10 +57,11 @@ void RemapTable::Add(const void* from, void* to) {
     ++count_;
 }
 
-void* RemapTable::Find(const void* from) const {
+const std::pair<const void*, void*>* RemapTable::Find(const void* from) const {
+    if (seen_ && from) seen_->push_back(from);
     if (!from || slots_.empty()) return nullptr;
     for (size_t i = SlotOf(from); slots_[i].first; i = (i + 1) & (slots_.size() - 1))
-        if (slots_[i].first == from) return slots_[i].second;
+        if (slots_[i].first == from) return &slots_[i];
     return nullptr;
 }
 using nlohmann::json;

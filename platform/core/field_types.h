@@ -32,22 +32,27 @@ class RemapTable {
     void Reserve(size_t n);
     // Empty again, its room kept for the next copy of the same size.
     void Clear();
-    // The first copy given for an original stays.
+    // The first copy given for an original stays. A null copy maps the original to null (its
+    // copy is gone).
     void Add(const void* from, void* to);
     template <class T>
     T* Map(T* p) const {
-        void* to = Find(p);
-        return to ? static_cast<T*>(to) : p;
+        const auto* slot = Find(p);
+        return slot ? static_cast<T*>(slot->second) : p;
     }
+    // Every original asked for from now on is added to `seen` (null: no longer): lists what a
+    // component's references point at, through the same walk a copy takes.
+    void RecordLookups(std::vector<const void*>* seen) { seen_ = seen; }
 
  private:
-    void* Find(const void* from) const;
+    const std::pair<const void*, void*>* Find(const void* from) const;
     size_t SlotOf(const void* from) const;
     void Grow();
     void Rehash(size_t slots);
 
     std::vector<std::pair<const void*, void*>> slots_;  // null key: free
     size_t count_ = 0;
+    std::vector<const void*>* seen_ = nullptr;
 };
 
 namespace detail {

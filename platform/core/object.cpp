@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/deferred_copy.h"
 #include "platform/core/world.h"
 
 namespace ss {
@@ -27,7 +28,10 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     Object* old = parent_;
     if (old) old->children_.erase(std::find(old->children_.begin(), old->children_.end(), this));
     parent_ = parent;
-    if (parent) parent->children_.push_back(this);
+    if (parent) {
+        parent->Build();  // a child joins after the ones the parent already has
+        parent->children_.push_back(this);
+    }
     transform_.Invalidate();
     if (worldPositionStays) {
         transform_.SetPosition(pos);
@@ -42,6 +46,8 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
 Object* Object::Child(int index) const {
     return index >= 0 && index < ChildCount() ? children_[static_cast<size_t>(index)] : nullptr;
 }
+
+void Object::BuildDeferred() const { world_->BuildDeferred(const_cast<Object&>(*this)); }
 
 int Object::SiblingIndex() const {
     const std::vector<Object*>& list = parent_ ? parent_->children_ : world_->Roots();
@@ -67,7 +73,7 @@ Object* Object::Find(const std::string& path) const {
         std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!part.empty()) {
             const Object* next = nullptr;
-            for (Object* c : cur->children_)
+            for (Object* c : cur->Children())
                 if (c->name_ == part && !c->destroyRequested_) {
                     next = c;
                     break;
@@ -89,6 +95,7 @@ bool Object::IsChildOf(const Object& ancestor) const {
 }
 
 Component& Object::AddComponent(std::unique_ptr<Component> component) {
+    Build();
     component->object_ = this;
     components_.push_back(std::move(component));
     Component& c = *components_.back();

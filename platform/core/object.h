@@ -15,6 +15,8 @@
 namespace ss {
 
 class World;
+struct DeferredCopy;
+struct DeferredPlan;
 
 class Object {
  public:
@@ -46,8 +48,11 @@ class Object {
     Object* Parent() const { return parent_; }
     // worldPositionStays keeps the world pose; otherwise the local values are kept.
     void SetParent(Object* parent, bool worldPositionStays = true);
-    const std::vector<Object*>& Children() const { return children_; }
-    int ChildCount() const { return static_cast<int>(children_.size()); }
+    const std::vector<Object*>& Children() const {
+        Build();
+        return children_;
+    }
+    int ChildCount() const { return static_cast<int>(Children().size()); }
     Object* Child(int index) const;
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
@@ -74,9 +79,13 @@ class Object {
     void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent() const;
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    const std::vector<std::unique_ptr<Component>>& Components() const {
+        Build();
+        return components_;
+    }
     // Room for as many children and components as a copy is about to add.
     void Reserve(size_t children, size_t components) {
+        Build();
         children_.reserve(children);
         components_.reserve(components);
     }
@@ -86,10 +95,20 @@ class Object {
     bool InScene() const { return inScene_; }
     // A prefab template held by the world for copying; it never runs callbacks.
     bool IsAsset() const { return asset_; }
+    // False while a scene load has left this inactive object's components and children unbuilt
+    // (any look at them builds them first).
+    bool IsBuilt() const { return !deferred_; }
     const LifeToken& Life() const { return life_; }
 
  private:
     friend class World;
+    friend class Transform;
+    // A scene load may leave an inactive subtree unbuilt; whatever looks inside builds it first.
+    void Build() const {
+        if (deferred_) BuildDeferred();
+    }
+    void BuildDeferred() const;
+    // The walks below see only what is built: an unbuilt subtree has nothing to find or destroy.
     void CollectSubtree(std::vector<Object*>& out, bool includeInactive);
     void RefreshHierarchyFlags();
 
@@ -109,6 +128,8 @@ class Object {
     std::vector<std::unique_ptr<Component>> components_;
     Transform transform_{*this};
     LifeToken life_;
+    std::unique_ptr<DeferredCopy> deferred_;  // set while this object's insides are unbuilt
+    const DeferredPlan* plan_ = nullptr;      // a cached scene's asset: how its copies may wait
 };
 
 template <class T>
@@ -118,6 +139,7 @@ T* Object::AddComponent() {
 
 template <class T>
 T* Object::GetComponent() const {
+    Build();
     for (auto& c : components_)
         if (!c->IsDestroyed())
             if (auto* t = ComponentCast::To<T>(c.get())) return t;
@@ -126,6 +148,7 @@ T* Object::GetComponent() const {
 
 template <class T>
 std::vector<T*> Object::GetComponents() const {
+    Build();
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->IsDestroyed())
@@ -155,6 +178,7 @@ template <class T>
 void Object::AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_ && !asset_) return;
     if (!includeInactive && asset_ && !activeSelf_) return;
+    Build();
     for (auto& c : components_)
         if (!c->IsDestroyed())
             if (auto* t = ComponentCast::To<T>(c.get())) out.push_back(t);

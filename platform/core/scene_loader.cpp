@@ -310,8 +310,9 @@ LoadedScene SceneLoader::Load(World& world, const std::string& jsonText, const s
     try {
         SceneCache::Entry* entry = cache ? cache->Find(fileName, jsonText, world.ContentRoot()) : nullptr;
         if (entry && !entry->built.empty()) {
-            scene.roots = world.CopyTrees(entry->built, false);
+            scene.roots = world.CopyTrees(entry->built, false, true);
             scene.executionOrder = entry->executionOrder;
+            scene.copied = true;
             return scene;
         }
         const bool again = entry != nullptr && entry->loaded;
@@ -332,8 +333,10 @@ LoadedScene SceneLoader::Load(World& world, const std::string& jsonText, const s
         entry->loaded = true;
         // A scene loaded a second time is likely to be loaded again (a level restarted): keep a
         // copy of what was built for the loads after this one.
-        if (again && !ctx.reachedOutside && !scene.roots.empty())
+        if (again && !ctx.reachedOutside && !scene.roots.empty()) {
             entry->built = world.CopyTrees(scene.roots, true);
+            world.PlanDeferredCopies(entry->built, entry->executionOrder);
+        }
         if (fresh && cache) cache->Store(std::move(fresh));
     } catch (...) {
         world.DiscardUnawakened();

@@ -33,6 +33,7 @@ class World;
 struct LoadedScene {
     std::vector<Object*> roots;
     std::vector<std::string> executionOrder;
+    bool copied = false;  // a copy of the cached scene's objects (see World::Awaken's sceneOrder)
 };
 
 class SceneLoader {

@@ -12,7 +12,8 @@ Transform* Transform::Parent() const {
 void Transform::Invalidate() {
     if (stale_) return;
     stale_ = true;
-    for (Object* child : owner_->Children()) child->GetTransform().Invalidate();
+    // Only the built children: an unbuilt one has no pose to drop yet.
+    for (Object* child : owner_->children_) child->GetTransform().Invalidate();
 }
 
 void Transform::Changed() {

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cassert>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/component_cast.h"
+#include "platform/core/deferred_copy.h"
+#include "platform/core/deferred_plan.h"
 #include "platform/core/file_text.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_cache.h"
@@ -57,10 +60,12 @@ Object& World::NewObject(const std::string& name, Object* parent) {
     objects_.push_back(std::make_unique<Object>(*this, name));
     Object& o = *objects_.back();
     o.parent_ = parent;
-    if (parent)
+    if (parent) {
+        parent->Build();  // after the children it already has
         parent->children_.push_back(&o);
-    else
+    } else {
         roots_.push_back(&o);
+    }
     return o;
 }
 
@@ -87,8 +92,31 @@ struct CopiedComponent {
     const ClassInfo* info;
 };
 
+// Copies from's components onto `to` (not yet part of the scene, or just built: no callbacks).
+void CopyComponents(const Object& from, Object& to, RemapTable& map, std::vector<CopiedComponent>& comps,
+                    bool direct) {
+    for (auto& c : from.Components()) {
+        const ClassInfo* info = c->Class();
+        if (!info || !info->create) {
+            Log::Error("cannot copy a component of an unregistered class on ", from.Path());
+            continue;
+        }
+        Component* copy = nullptr;
+        if (direct)
+            copy = &World::AttachQuietly(to, info->Create());
+        else
+            copy = &to.AddComponent(info->Create());
+        copy->SetEnabled(c->Enabled());
+        World::CopySceneOrder(*c, *copy);
+        map.Add(c.get(), copy);
+        comps.push_back({c.get(), copy, info});
+    }
+}
+
+// deferred: where a subtree left unbuilt is listed with its original (null: build everything).
+using DeferredList = std::vector<std::pair<Object*, const Object*>>;
 void CopyTree(World& world, const Object& from, Object* parent, bool asAsset, RemapTable& map,
-              std::vector<CopiedComponent>& comps, Object*& out) {
+              std::vector<CopiedComponent>& comps, Object*& out, DeferredList* deferred) {
     Object& to = asAsset ? world.NewAsset(from.Name(), parent) : world.NewObject(from.Name(), parent);
     out = &to;
     to.SetTag(from.Tag());
@@ -100,30 +128,26 @@ void CopyTree(World& world, const Object& from, Object* parent, bool asAsset, Re
     tt.SetLocalRotation(ft.LocalRotation());
     tt.SetLocalScale(ft.LocalScale());
     map.Add(&from, &to);
-    to.Reserve(from.Children().size(), from.Components().size());
-    for (auto& c : from.Components()) {
-        const ClassInfo* info = c->Class();
-        if (!info || !info->create) {
-            Log::Error("cannot copy a component of an unregistered class on ", from.Path());
-            continue;
-        }
-        Component& copy = to.AddComponent(info->Create());
-        copy.SetEnabled(c->Enabled());
-        map.Add(c.get(), &copy);
-        comps.push_back({c.get(), &copy, info});
+    if (deferred && World::PlanOf(from)) {
+        deferred->emplace_back(&to, &from);
+        return;
     }
+    to.Reserve(from.Children().size(), from.Components().size());
+    CopyComponents(from, to, map, comps, false);
     for (Object* child : from.Children()) {
         if (child->IsDestroyed()) continue;
         Object* ignored = nullptr;
-        CopyTree(world, *child, &to, asAsset, map, comps, ignored);
+        CopyTree(world, *child, &to, asAsset, map, comps, ignored, deferred);
     }
 }
 
-void CountTree(const Object& o, size_t& objects, size_t& components) {
+// deferInactive: a subtree a copy leaves unbuilt counts as its root alone.
+void CountTree(const Object& o, size_t& objects, size_t& components, bool deferInactive) {
     ++objects;
+    if (deferInactive && World::PlanOf(o)) return;
     components += o.Components().size();
     for (const Object* child : o.Children())
-        if (!child->IsDestroyed()) CountTree(*child, objects, components);
+        if (!child->IsDestroyed()) CountTree(*child, objects, components, deferInactive);
 }
 
 // Field values of every copied component, then references into the copied trees pointed at the
@@ -142,7 +166,7 @@ Object& World::Instantiate(const Object& original, Object* parent) {
     RemapTable map;
     std::vector<CopiedComponent> comps;
     Object* root = nullptr;
-    CopyTree(*this, original, parent, false, map, comps, root);
+    CopyTree(*this, original, parent, false, map, comps, root, nullptr);
     if (!parent) {
         root->GetTransform().SetPosition(original.GetTransform().Position());
         root->GetTransform().SetRotation(original.GetTransform().Rotation());
@@ -152,10 +176,11 @@ Object& World::Instantiate(const Object& original, Object* parent) {
     return *root;
 }
 
-std::vector<Object*> World::CopyTrees(const std::vector<Object*>& roots, bool asAssets) {
+std::vector<Object*> World::CopyTrees(const std::vector<Object*>& roots, bool asAssets, bool deferInactive) {
     // Sized for the whole copy at once: a scene's worth of growing tables was a good part of it.
     size_t objects = 0, components = 0;
-    for (const Object* original : roots) CountTree(*original, objects, components);
+    const bool defer = deferInactive && !asAssets;
+    for (const Object* original : roots) CountTree(*original, objects, components, defer);
     // The table is kept from one scene copy to the next: a scene's worth of slots is a large
     // block, and asking the allocator for one right after an unload made it tidy up every block
     // the unload had freed.
@@ -167,13 +192,177 @@ std::vector<Object*> World::CopyTrees(const std::vector<Object*>& roots, bool as
     (asAssets ? assets_ : objects_).reserve((asAssets ? assets_ : objects_).size() + objects);
     std::vector<Object*> copies;
     copies.reserve(roots.size());
+    DeferredList deferred;
     for (const Object* original : roots) {
         Object* root = nullptr;
-        CopyTree(*this, *original, nullptr, asAssets, map, comps, root);
+        CopyTree(*this, *original, nullptr, asAssets, map, comps, root, defer ? &deferred : nullptr);
         copies.push_back(root);
     }
     CopyFields(comps, map);
+    // An unbuilt subtree keeps its original and where its outward references lead in this copy.
+    for (auto [o, source] : deferred) {
+        auto d = std::make_unique<DeferredCopy>();
+        d->source = source;
+        d->plan = source->plan_;
+        for (const Object* target : d->plan->outwardObjects)
+            d->objects.emplace_back(target, WeakRef<Object>(map.Map(const_cast<Object*>(target))));
+        for (const Component* target : d->plan->outwardComponents)
+            d->components.emplace_back(target, WeakRef<Component>(map.Map(const_cast<Component*>(target))));
+        unbuilt_ += d->plan->objects - 1;
+        o->deferred_ = std::move(d);
+    }
     return copies;
+}
+
+Component& World::AttachQuietly(Object& o, std::unique_ptr<Component> c) {
+    c->object_ = &o;
+    o.components_.push_back(std::move(c));
+    return *o.components_.back();
+}
+
+void World::PlanDeferredCopies(const std::vector<Object*>& assetRoots,
+                               const std::vector<std::string>& executionOrder) {
+    // The trees in file order, each node with its parent and the end of its subtree.
+    std::vector<Object*> nodes;
+    for (Object* r : assetRoots) r->CollectSubtree(nodes, true);
+    std::vector<size_t> parent(nodes.size(), SIZE_MAX), end(nodes.size());
+    std::unordered_map<const void*, size_t> where;  // object or component -> its node
+    where.reserve(nodes.size() * 3);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        where[nodes[i]] = i;
+        for (auto& c : nodes[i]->components_) where[c.get()] = i;
+    }
+    for (size_t i = nodes.size(); i-- > 0;) {
+        end[i] = i + 1;
+        for (Object* child : nodes[i]->children_) {
+            const size_t k = where[child];
+            parent[k] = i;
+            end[i] = std::max(end[i], end[k]);
+        }
+    }
+
+    // Creation order as Awaken makes it: classes of the execution order first, then file order.
+    std::vector<std::pair<size_t, Component*>> ranked;
+    for (Object* o : nodes)
+        for (auto& c : o->components_) {
+            const ClassInfo* info = c->Class();
+            size_t rank = 0;
+            while (info && rank < executionOrder.size() && info->name != executionOrder[rank]) ++rank;
+            ranked.emplace_back(info ? rank : executionOrder.size(), c.get());
+        }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t k = 0; k < ranked.size(); ++k) ranked[k].second->sceneOrder_ = static_cast<uint32_t>(k);
+
+    // Every reference between the trees, found through the walk a copy takes to remap them.
+    struct Edge {
+        size_t from, to;
+        const void* target;
+        bool toObject;
+    };
+    std::vector<Edge> edges;
+    RemapTable none;
+    std::vector<const void*> seen;
+    none.RecordLookups(&seen);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        for (auto& c : nodes[i]->components_) {
+            const ClassInfo* info = c->Class();
+            if (!info) continue;
+            seen.clear();
+            for (const FieldInfo* f : info->ReferenceFields()) f->type->Remap(f->access(c.get()), none);
+            for (const void* target : seen)
+                if (auto it = where.find(target); it != where.end())
+                    edges.push_back({i, it->second, target, target == nodes[it->second]});
+        }
+    none.RecordLookups(nullptr);
+
+    // An inactive subtree may wait when nothing outside it points into it (at its root object
+    // itself is fine: that one is always built).
+    std::vector<char> open(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) open[i] = !nodes[i]->activeSelf_;
+    for (const Edge& e : edges)
+        for (size_t a = e.to; a != SIZE_MAX; a = parent[a]) {
+            if (e.from >= a && e.from < end[a]) break;
+            if (!(a == e.to && e.toObject)) open[a] = 0;
+        }
+    // The outermost such subtrees; what lies inside one is built with it.
+    for (size_t i = 0; i < nodes.size();) {
+        if (!open[i] || (end[i] - i < 2 && nodes[i]->components_.empty())) {
+            ++i;
+            continue;
+        }
+        auto plan = std::make_unique<DeferredPlan>();
+        plan->objects = end[i] - i;
+        for (const Edge& e : edges) {
+            if (e.from < i || e.from >= end[i] || (e.to >= i && e.to < end[i])) continue;
+            if (e.toObject) {
+                auto* o = static_cast<const Object*>(e.target);
+                if (std::find(plan->outwardObjects.begin(), plan->outwardObjects.end(), o) ==
+                    plan->outwardObjects.end())
+                    plan->outwardObjects.push_back(o);
+            } else {
+                auto* c = static_cast<const Component*>(e.target);
+                if (std::find(plan->outwardComponents.begin(), plan->outwardComponents.end(), c) ==
+                    plan->outwardComponents.end())
+                    plan->outwardComponents.push_back(c);
+            }
+        }
+        nodes[i]->plan_ = plan.get();
+        plans_.push_back(std::move(plan));
+        i = end[i];
+    }
+}
+
+void World::BuildDeferred(Object& o) {
+    if (!o.deferred_ || o.destroyed_) return;
+    const std::unique_ptr<DeferredCopy> d = std::move(o.deferred_);
+    unbuilt_ -= d->plan->objects - 1;
+    ++builds_;
+    RemapTable map;
+    map.Reserve(d->plan->objects * 3 + d->objects.size() + d->components.size());
+    map.Add(d->source, &o);
+    for (auto& [target, copy] : d->objects) map.Add(target, copy.Get());
+    for (auto& [target, copy] : d->components) map.Add(target, copy.Get());
+    std::vector<CopiedComponent> comps;
+    const Object& from = *d->source;
+    o.Reserve(from.children_.size(), from.components_.size());
+    CopyComponents(from, o, map, comps, true);
+    for (Object* child : from.children_) {
+        if (child->IsDestroyed()) continue;
+        Object* ignored = nullptr;
+        CopyTree(*this, *child, &o, false, map, comps, ignored, nullptr);
+    }
+    CopyFields(comps, map);
+    // Part of the scene now, inactive as the subtree's root is: callbacks wait for activation.
+    std::vector<Object*> all;
+    o.CollectSubtree(all, true);
+    for (Object* x : all) x->inScene_ = true;
+    std::vector<Behaviour*> added;
+    for (const CopiedComponent& c : comps)
+        if (auto* b = ComponentCast::To<Behaviour>(c.to)) {
+            b->seq_ = (d->serial << 32) | b->sceneOrder_;
+            added.push_back(b);
+        }
+    ListBehaviours(std::move(added));
+}
+
+void World::ListBehaviours(std::vector<Behaviour*> added) {
+    if (added.empty()) return;
+    if (walkDepth_ > 0) {
+        unlisted_.insert(unlisted_.end(), added.begin(), added.end());
+        return;
+    }
+    auto bySeq = [](const Behaviour* a, const Behaviour* b) { return a->seq_ < b->seq_; };
+    std::sort(added.begin(), added.end(), bySeq);
+    std::vector<Behaviour*> merged;
+    merged.reserve(behaviours_.size() + added.size());
+    size_t j = 0;
+    for (Behaviour* b : behaviours_) {
+        while (j < added.size() && b && added[j]->seq_ < b->seq_) merged.push_back(added[j++]);
+        merged.push_back(b);
+    }
+    while (j < added.size()) merged.push_back(added[j++]);
+    behaviours_.swap(merged);
 }
 
 Object& World::Instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent) {
@@ -252,7 +441,8 @@ void World::RegisterAsset(const std::string& key, Object& root) { assetIndex_[ke
 
 // ---------------------------------------------------------------- lifecycle
 
-void World::Awaken(const std::vector<Object*>& roots, const std::vector<std::string>& executionOrder) {
+void World::Awaken(const std::vector<Object*>& roots, const std::vector<std::string>& executionOrder,
+                   bool sceneOrder) {
     CallbackScope scope(*this);
     std::vector<Object*> all;
     for (Object* r : roots) r->CollectSubtree(all, true);
@@ -267,6 +457,11 @@ void World::Awaken(const std::vector<Object*>& roots, const std::vector<std::str
     ranked.reserve(components);
     for (Object* o : all)
         for (auto& c : o->components_) {
+            // A cached scene's copy carries each component's place already.
+            if (sceneOrder) {
+                ranked.emplace_back(c->sceneOrder_, c.get());
+                continue;
+            }
             const ClassInfo* info = c->Class();
             size_t rank = 0;
             while (info && rank < executionOrder.size() && info->name != executionOrder[rank]) ++rank;
@@ -278,8 +473,14 @@ void World::Awaken(const std::vector<Object*>& roots, const std::vector<std::str
     order.reserve(ranked.size());
     for (const auto& entry : ranked) order.push_back(entry.second);
 
-    for (Component* c : order)
-        if (auto* b = ComponentCast::To<Behaviour>(c)) behaviours_.push_back(b);
+    const uint64_t serial = ++awakenSerial_;
+    for (Object* o : all)
+        if (o->deferred_) o->deferred_->serial = serial;
+    for (size_t k = 0; k < order.size(); ++k)
+        if (auto* b = ComponentCast::To<Behaviour>(order[k])) {
+            b->seq_ = (serial << 32) | (sceneOrder ? b->sceneOrder_ : k);
+            behaviours_.push_back(b);
+        }
     for (Component* c : order)
         if (c->object_->activeInHierarchy_ && !c->destroyRequested_) CreateAndEnable(*c);
 }
@@ -306,7 +507,10 @@ void World::ComponentAdded(Component& c) {
     Object& o = *c.object_;
     if (!o.inScene_) return;  // scene building or asset: Awaken takes care of it
     CallbackScope scope(*this);
-    if (auto* b = ComponentCast::To<Behaviour>(&c)) behaviours_.push_back(b);
+    if (auto* b = ComponentCast::To<Behaviour>(&c)) {
+        b->seq_ = ++awakenSerial_ << 32;
+        behaviours_.push_back(b);
+    }
     if (o.activeInHierarchy_) CreateAndEnable(c);
 }
 
@@ -340,6 +544,7 @@ void World::ParentChanged(Object& o, Object* oldParent) {
 }
 
 void World::Activate(Object& o) {
+    BuildDeferred(o);
     o.activeInHierarchy_ = true;
     // Callbacks may add components or children, or deactivate this very object.
     for (size_t i = 0; i < o.components_.size() && o.activeInHierarchy_; ++i) {
@@ -382,9 +587,15 @@ void World::RunPendingStarts() {
 template <class F>
 void World::WalkBehaviours(uint8_t hook, F&& f) {
     const size_t n = behaviours_.size();
+    ++walkDepth_;
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
         if (b && b->live_ && b->started_ && !(b->idleHooks_ & hook)) f(*b);
+    }
+    if (--walkDepth_ == 0 && !unlisted_.empty()) {
+        std::vector<Behaviour*> later;
+        later.swap(unlisted_);
+        ListBehaviours(std::move(later));
     }
 }
 
@@ -512,6 +723,7 @@ void World::DestroyTree(Object& root) {
     std::vector<Object*> all;
     root.CollectSubtree(all, true);
     root.destroyRequested_ = true;
+    const uint64_t buildsBefore = builds_;
     for (Object* o : all) {
         if (o->activeInHierarchy_) o->activeInHierarchy_ = false;
         for (auto& c : o->components_) DisableComponent(*c);
@@ -524,6 +736,10 @@ void World::DestroyTree(Object& root) {
                 c.OnDestroy();
             }
         }
+    if (builds_ != buildsBefore) {  // a callback looked into an unbuilt part: it goes too
+        all.clear();
+        root.CollectSubtree(all, true);
+    }
     for (Object* o : all) {
         if (o->destroyed_) continue;  // destroyed by one of the callbacks above
         for (auto& c : o->components_) {
@@ -537,6 +753,10 @@ void World::DestroyTree(Object& root) {
         o->destroyRequested_ = true;
         o->destroyed_ = true;
         o->life_.End();
+        if (o->deferred_) {  // never built: nothing inside it to call
+            unbuilt_ -= o->deferred_->plan->objects - 1;
+            o->deferred_.reset();
+        }
         if (!o->asset_) ++unswept_;
     }
     // Out of the hierarchy at once, so the searches of later callbacks cannot find it.
@@ -592,7 +812,7 @@ void World::LoadSceneFile(const std::string& path, int index) {
     LoadedScene scene = SceneLoader::Load(*this, sceneText_, path, sceneCache_.get());
     sceneIndex_ = index;
     ++sceneLoads_;
-    Awaken(scene.roots, scene.executionOrder);
+    Awaken(scene.roots, scene.executionOrder, scene.copied);
     ForEachSystem([&](EngineSystem* s) { s->SceneLoaded(); });
 }
 
@@ -600,7 +820,7 @@ void World::LoadSceneJson(const std::string& jsonText, const std::string& fileNa
     UnloadScene();
     LoadedScene scene = SceneLoader::Load(*this, jsonText, fileName, sceneCache_.get());
     ++sceneLoads_;
-    Awaken(scene.roots, scene.executionOrder);
+    Awaken(scene.roots, scene.executionOrder, scene.copied);
     ForEachSystem([&](EngineSystem* s) { s->SceneLoaded(); });
 }
 
@@ -608,6 +828,8 @@ void World::DiscardUnawakened() {
     std::vector<Object*> roots = roots_;
     for (Object* r : roots)
         if (!r->inScene_) std::erase(roots_, r);
+    for (auto& p : objects_)
+        if (!p->inScene_ && p->deferred_) unbuilt_ -= p->deferred_->plan->objects - 1;
     std::erase_if(objects_, [](auto& p) { return !p->inScene_; });
 }
 

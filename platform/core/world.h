@@ -35,6 +35,7 @@ namespace ss {
 
 class Behaviour;
 class RemapTable;
+struct DeferredPlan;
 class SceneCache;
 
 class World {
@@ -70,7 +71,8 @@ class World {
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = false) const;
     const std::vector<Object*>& Roots() const { return roots_; }
-    size_t ObjectCount() const { return objects_.size() - unswept_; }
+    // Objects of the scene, those of subtrees not built yet included.
+    size_t ObjectCount() const { return objects_.size() - unswept_ + unbuilt_; }
 
     // ---- the frame ----
     void Frame(double realDeltaSeconds);
@@ -104,7 +106,10 @@ class World {
     // ---- used by the scene loader and components ----
     Object& NewObject(const std::string& name, Object* parent);  // not yet part of the scene
     Object& NewAsset(const std::string& name, Object* parent);
-    void Awaken(const std::vector<Object*>& roots, const std::vector<std::string>& executionOrder);
+    // sceneOrder: the objects are a cached scene's copy, whose components know their place in
+    // creation order (some of them may be built later).
+    void Awaken(const std::vector<Object*>& roots, const std::vector<std::string>& executionOrder,
+                bool sceneOrder = false);
     void ComponentAdded(Component& c);
     void ComponentEnabledChanged(Component& c);
     void ActiveChanged(Object& o);
@@ -114,7 +119,20 @@ class World {
     Object* FindAsset(const std::string& key) const;
     // Copies whole trees as Instantiate does, references between any of them remapped, as
     // assets or as objects not yet part of the scene (no callbacks either way).
-    std::vector<Object*> CopyTrees(const std::vector<Object*>& roots, bool asAssets);
+    // deferInactive: subtrees planned by PlanDeferredCopies are left unbuilt until first needed.
+    std::vector<Object*> CopyTrees(const std::vector<Object*>& roots, bool asAssets,
+                                   bool deferInactive = false);
+    // For a cached scene's assets: each component's place in creation order, and which inactive
+    // subtrees its copies may leave unbuilt (those nothing outside them points into).
+    void PlanDeferredCopies(const std::vector<Object*>& assetRoots,
+                            const std::vector<std::string>& executionOrder);
+    // Builds an unbuilt subtree's components and children (inactive, no callbacks).
+    void BuildDeferred(Object& o);
+    // For copies: the plan of a cached scene's asset, a component put on an object without
+    // callbacks, and the creation-order place carried over.
+    static const DeferredPlan* PlanOf(const Object& o) { return o.plan_; }
+    static Component& AttachQuietly(Object& o, std::unique_ptr<Component> c);
+    static void CopySceneOrder(const Component& from, Component& to) { to.sceneOrder_ = from.sceneOrder_; }
     void RegisterAsset(const std::string& key, Object& root);
 
  private:
@@ -126,6 +144,9 @@ class World {
     void PhysicsStep();
     template <class F>
     void WalkBehaviours(uint8_t hook, F&& f);
+    // Puts behaviours into the list at their place in creation order; during a walk they wait
+    // for its end (they are not started yet, so the walk would not call them anyway).
+    void ListBehaviours(std::vector<Behaviour*> added);
     void FlushDestroys();
     // Runs the tree's destroy callbacks, then marks it destroyed (WeakRefs to it read null) and
     // takes it out of the hierarchy. Called inside a DestroyBatch, whose end frees it.
@@ -148,6 +169,12 @@ class World {
     std::vector<Object*> roots_;
     std::vector<Behaviour*> behaviours_;  // in creation order; null once destroyed
     std::vector<Behaviour*> pendingStart_;
+    std::vector<Behaviour*> unlisted_;  // built during a walk, listed at its end
+    int walkDepth_ = 0;
+    uint64_t awakenSerial_ = 0;  // one per Awaken or added component: the high half of seq_
+    size_t unbuilt_ = 0;         // objects in subtrees not built yet
+    uint64_t builds_ = 0;        // subtrees built so far
+    std::vector<std::unique_ptr<DeferredPlan>> plans_;
     struct PendingDestroy {
         WeakRef<Object> object;
         double due;

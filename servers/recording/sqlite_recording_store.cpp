@@ -164,9 +164,7 @@ bool SqliteRecordingStore::Add(const Recording& r, RecordingKind kind, std::stri
     queued_.store(queue_.size(), std::memory_order_release);
     if (writerAsleep_) queueWake_.notify_one();
     mine->doneSignal.wait(queue, [&] { return mine->done; });
-    const std::vector<PendingPtr> others = std::move(mine->others);
     queue.unlock();
-    for (const PendingPtr& p : others) p->doneSignal.notify_one();
     if (!mine->stored) error = "the upload was not stored";
     return mine->stored;
 }
@@ -201,14 +199,13 @@ void SqliteRecordingStore::Writes() {
             p->stored = stored;
             p->done = true;
         }
-        // The first of the batch wakes the others: one wake-up on the writer's way to the next
-        // transaction however many it stored. Woken with the queue let go of, the uploads
-        // answer at once rather than wait for it, and the next ones queue up meanwhile.
-        PendingPtr first = batch.front();
-        first->others.assign(batch.begin() + 1, batch.end());
+        // The writer wakes every upload of the batch itself, with the queue let go of so that
+        // they answer at once and the next ones queue up meanwhile. Woken by the first of them
+        // instead, the others would wait for that one to be scheduled before their own
+        // wake-up even starts, which on a busy machine is the longest part of their wait. The
+        // writer has the time to spare: under a stream it waits about half of it for uploads.
         queue.unlock();
-        first->doneSignal.notify_one();
-        first.reset();
+        for (const PendingPtr& p : batch) p->doneSignal.notify_one();
         batch.clear();
         queue.lock();
     }

@@ -48,7 +48,6 @@ class SqliteRecordingStore : public RecordingStore {
         bool done = false;
         bool stored = false;
         std::condition_variable doneSignal;
-        std::vector<std::shared_ptr<Pending>> others;  // stored with this one, for it to wake
     };
     // Shared by the upload that waits and the writer, which signals it after letting go of the
     // queue: the upload may have seen its answer and gone by then.

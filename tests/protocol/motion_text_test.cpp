@@ -112,6 +112,17 @@ TEST(MotionText, FloatsReadAsFromCharsReadsThem) {
         ASSERT_EQ(std::errc(), ec);
         texts.emplace_back(buf, end);
     }
+    // Short texts nearest to halfway between two floats of motion's and tiny magnitudes, which
+    // a reader that rounds twice may round the wrong way.
+    for (int i = 0; i < 100000; ++i) {
+        const float v = std::ldexp(1.0f + static_cast<float>(next() >> 9) * 0x1p-23f,
+                                   static_cast<int>(next() % 140) - 70);
+        const double halfway = (static_cast<double>(v) + std::nextafter(v, INFINITY)) / 2;
+        const auto [end, ec] =
+            std::to_chars(buf, buf + sizeof buf, halfway, std::chars_format::scientific, 6 + i % 3);
+        ASSERT_EQ(std::errc(), ec);
+        texts.emplace_back(buf, end);
+    }
     for (const std::string& text : texts) {
         float expected = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
