@@ -53,14 +53,15 @@ void RecordCharacterMove::Schedule() {
 }
 
 void RecordCharacterMove::OnStart() {
+    uploadWonLevels_ = UploadWonLevels();
     if (TakeFigure()) Schedule();
 }
 
 void RecordCharacterMove::OnFrame() {
     if (!TakeFigure()) return;
-    if (!scheduled_ && UploadWonLevels()) Schedule();
+    if (!scheduled_ && uploadWonLevels_) Schedule();
     if (Input::GetKeyDown(kUploadKey)) SendValues();
-    if (UploadWonLevels() && !uploadedWin_ && GameManager::_instance && GameManager::_instance->win) {
+    if (uploadWonLevels_ && !uploadedWin_ && GameManager::_instance && GameManager::_instance->win) {
         uploadedWin_ = true;
         SendValues();
     }

@@ -45,6 +45,7 @@ class RecordCharacterMove : public Behaviour {
     WeakRef<RagdollController> ragdoll_;
     bool scheduled_ = false;
     bool uploadedWin_ = false;
+    bool uploadWonLevels_ = false;  // the setting, read once a load (a lookup by path)
 };
 
 }  // namespace ss

@@ -22,8 +22,77 @@ void DriveConstraint::getInfo1(btConstraintInfo1* info) {
         if (d.on) ++info->m_numConstraintRows;
 }
 
+bool DriveConstraint::LinearAxesLocked() const {
+    for (int i = 0; i < 3; ++i)
+        if (m_linearLimits.m_currentLimit[i] != 3 || m_linearLimits.m_enableMotor[i] ||
+            m_linearLimits.m_enableSpring[i])
+            return false;
+    return true;
+}
+
+namespace {
+
+// Whether an angular axis is held away from where it should be (Bullet's test for letting the
+// anchor rows turn a body jointed to a static one).
+bool Violated(const btRotationalLimitMotor2& m) {
+    constexpr double kThreshold = 1.0e-3;  // compared in double, as Bullet does
+    return m.m_currentLimit == 1 || m.m_currentLimit == 2 ||
+           (m.m_currentLimit == 3 &&
+            (m.m_currentLimitError < -kThreshold || m.m_currentLimitError > kThreshold)) ||
+           (m.m_currentLimit == 4 &&
+            (m.m_currentLimitError < -kThreshold || m.m_currentLimitErrorHi > kThreshold));
+}
+
+}  // namespace
+
+void DriveConstraint::LockedLinearRows(btConstraintInfo2* info, int row, const btTransform& transA,
+                                       const btTransform& transB) {
+    const btVector3 relB = m_calculatedTransformB.getOrigin() - transB.getOrigin();
+    const btVector3 relA = m_calculatedTransformA.getOrigin() - transA.getOrigin();
+    for (int i = 0; i < 3; ++i, ++row) {
+        const btVector3 axis = m_calculatedTransformA.getBasis().getColumn(i);
+        const int flags = m_flags >> (i * BT_6DOF_FLAGS_AXIS_SHIFT2);
+        const btScalar stopCfm =
+            (flags & BT_6DOF_FLAGS_CFM_STOP2) ? m_linearLimits.m_stopCFM[i] : info->cfm[0];
+        const btScalar stopErp = (flags & BT_6DOF_FLAGS_ERP_STOP2) ? m_linearLimits.m_stopERP[i] : info->erp;
+        const bool rotAllowed =
+            !(Violated(m_angularLimits[(i + 1) % 3]) && Violated(m_angularLimits[(i + 2) % 3]));
+        const int s = row * info->rowskip;
+        for (int k = 0; k < 3; ++k) {
+            info->m_J1linearAxis[s + k] = axis[k];
+            info->m_J2linearAxis[s + k] = -axis[k];
+        }
+        btVector3 tmpA = relA.cross(axis);
+        btVector3 tmpB = relB.cross(axis);
+        if (m_hasStaticBody && !rotAllowed) {
+            tmpA *= m_factA;
+            tmpB *= m_factB;
+        }
+        for (int k = 0; k < 3; ++k) info->m_J1angularAxis[s + k] = tmpA[k];
+        for (int k = 0; k < 3; ++k) info->m_J2angularAxis[s + k] = -tmpB[k];
+        info->m_constraintError[s] = info->fps * stopErp * m_linearLimits.m_currentLimitError[i] * 1;
+        info->m_lowerLimit[s] = -SIMD_INFINITY;
+        info->m_upperLimit[s] = SIMD_INFINITY;
+        info->cfm[s] = stopCfm;
+    }
+}
+
+void DriveConstraint::BaseRows(btConstraintInfo2* info) {
+    if (!LinearAxesLocked() || !info->m_J2linearAxis) {
+        btGeneric6DofSpring2Constraint::getInfo2(info);
+        return;
+    }
+    const btTransform& transA = m_rbA.getCenterOfMassTransform();
+    const btTransform& transB = m_rbB.getCenterOfMassTransform();
+    // Angular limits first, as Bullet orders them for stability.
+    const int row =
+        setAngularLimits(info, 0, transA, transB, m_rbA.getLinearVelocity(), m_rbB.getLinearVelocity(),
+                         m_rbA.getAngularVelocity(), m_rbB.getAngularVelocity());
+    LockedLinearRows(info, row, transA, transB);
+}
+
 void DriveConstraint::getInfo2(btConstraintInfo2* info) {
-    btGeneric6DofSpring2Constraint::getInfo2(info);  // also brings the angles and axes up to date
+    BaseRows(info);  // also brings the angles and axes up to date
     const btScalar h = BT_ONE / info->fps;
     const btMatrix3x3& invA = getRigidBodyA().getInvInertiaTensorWorld();
     const btMatrix3x3& invB = getRigidBodyB().getInvInertiaTensorWorld();

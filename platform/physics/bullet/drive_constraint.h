@@ -30,8 +30,17 @@ ATTRIBUTE_ALIGNED16(class) DriveConstraint : public btGeneric6DofSpring2Constrai
 
     void getInfo1(btConstraintInfo1 * info) override;
     void getInfo2(btConstraintInfo2 * info) override;
+    // Bullet's own rows alone, without the drives: what getInfo2 must match row for row.
+    void BulletRows(btConstraintInfo2 * info) { btGeneric6DofSpring2Constraint::getInfo2(info); }
 
  private:
+    // Bullet's rows for three locked linear axes, written straight (its general path copies a
+    // limit motor per axis and walks every kind of limit); the same operations in the same order.
+    bool LinearAxesLocked() const;
+    void LockedLinearRows(btConstraintInfo2 * info, int row, const btTransform& transA,
+                          const btTransform& transB);
+    void BaseRows(btConstraintInfo2 * info);
+
     Drive drives_[3];
     int baseRows_ = 0;
 };

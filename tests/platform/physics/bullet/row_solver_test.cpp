@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ss::bullet {
@@ -133,12 +134,21 @@ TEST(RowSolver, AppliesTheImpulseToDynamicBodiesOnly) {
     }
 }
 
+// What sets a chain apart from the plain one: each takes another path through the set-up and
+// the row steps.
+struct ChainCase {
+    const char* name;
+    bool frozen;    // a link with a frozen linear axis, another with a frozen angular axis
+    bool anchored;  // the first link is jointed to the static box
+    bool breaking;  // one joint gives way under a small impulse
+};
+
 // A five-link chain of capsules, jointed with limits, springs and motors, dropped spinning onto a
 // box: the same world stepped with Bullet's own solver and with ours, pose for pose, bit for bit,
 // in the air (joint rows alone) and on the box (with contacts).
 class Chain {
  public:
-    explicit Chain(btConstraintSolver& solver)
+    Chain(btConstraintSolver& solver, const ChainCase& k)
         : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver, &config_) {
         world_.setGravity(btVector3(0, -9.81f, 0));
         floorShape_ = std::make_unique<btBoxShape>(btVector3(10, 0.5f, 10));
@@ -154,11 +164,18 @@ class Chain {
                 btTransform(btQuaternion(btVector3(0, 0, 1), 0.3f * i), btVector3(0, 1.5f + 0.6f * i, 0)));
             body->setAngularVelocity(btVector3(1.0f * i, 2, -1));
             body->setActivationState(DISABLE_DEACTIVATION);
+            if (k.frozen && i == 2) body->setLinearFactor(btVector3(0, 1, 1));
+            if (k.frozen && i == 3) body->setAngularFactor(btVector3(1, 0, 1));
             world_.addRigidBody(body.get());
-            if (!links_.empty()) {
+            btRigidBody* previous = !links_.empty() ? links_.back().get()
+                                    : k.anchored    ? floor_.get()
+                                                    : nullptr;
+            if (previous) {
+                const btVector3 anchor = links_.empty() ? btVector3(0, 1.5f, 0) : btVector3(0, 0.3f, 0);
                 auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(
-                    *links_.back(), *body, btTransform(btQuaternion::getIdentity(), btVector3(0, 0.3f, 0)),
+                    *previous, *body, btTransform(btQuaternion::getIdentity(), anchor),
                     btTransform(btQuaternion::getIdentity(), btVector3(0, -0.3f, 0)));
+                if (k.breaking && i == 3) joint->setBreakingImpulseThreshold(0.2f);
                 joint->setLinearLowerLimit(btVector3(0, 0, 0));
                 joint->setLinearUpperLimit(btVector3(0, 0, 0));
                 joint->setAngularLowerLimit(btVector3(-0.5f, 0, -0.8f));
@@ -181,6 +198,15 @@ class Chain {
     }
 
     void Step() { world_.stepSimulation(1.0f / 60, 0, 1.0f / 60); }
+    int EnabledJoints() const {
+        int n = 0;
+        for (const auto& j : joints_) n += j->isEnabled() ? 1 : 0;
+        return n;
+    }
+    void Parts(std::vector<btCollisionObject*>& bodies, std::vector<btTypedConstraint*>& joints) {
+        for (auto& b : links_) bodies.push_back(b.get());
+        for (auto& j : joints_) joints.push_back(j.get());
+    }
     const btRigidBody& Link(int i) const { return *links_[static_cast<size_t>(i)]; }
     int Contacts() const { return dispatcher_.getNumManifolds(); }
 
@@ -196,25 +222,114 @@ class Chain {
 };
 
 TEST(RowSolver, StepsAJointedChainExactlyAsBulletsSolver) {
-    btSequentialImpulseConstraintSolver bulletSolver;
-    RowSolver ourSolver;
-    Chain theirs(bulletSolver);
-    Chain ours(ourSolver);
-    bool touched = false;
-    for (int step = 0; step < 240; ++step) {
-        theirs.Step();
-        ours.Step();
-        touched = touched || theirs.Contacts() > 0;
-        for (int i = 0; i < 5; ++i) {
-            const btTransform& a = theirs.Link(i).getWorldTransform();
-            const btTransform& b = ours.Link(i).getWorldTransform();
-            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "link " << i << " at step " << step;
-            const btVector3 va = theirs.Link(i).getAngularVelocity(), vb = ours.Link(i).getAngularVelocity();
-            ASSERT_EQ(std::memcmp(&va, &vb, sizeof va), 0) << "link " << i << " at step " << step;
+    const ChainCase cases[] = {
+        {"plain", false, false, false},
+        {"frozen axes", true, false, false},
+        {"anchored to the static box", false, true, false},
+        {"a joint that breaks", false, false, true},
+    };
+    for (const ChainCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        btSequentialImpulseConstraintSolver bulletSolver;
+        RowSolver ourSolver;
+        Chain theirs(bulletSolver, k);
+        Chain ours(ourSolver, k);
+        bool touched = false;
+        for (int step = 0; step < 240; ++step) {
+            theirs.Step();
+            ours.Step();
+            touched = touched || theirs.Contacts() > 0;
+            for (int i = 0; i < 5; ++i) {
+                const btTransform& a = theirs.Link(i).getWorldTransform();
+                const btTransform& b = ours.Link(i).getWorldTransform();
+                ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "link " << i << " at step " << step;
+                const btVector3 va = theirs.Link(i).getAngularVelocity(),
+                                vb = ours.Link(i).getAngularVelocity();
+                ASSERT_EQ(std::memcmp(&va, &vb, sizeof va), 0) << "link " << i << " at step " << step;
+            }
+            ASSERT_EQ(theirs.EnabledJoints(), ours.EnabledJoints()) << "at step " << step;
+        }
+        if (!k.anchored) {
+            EXPECT_TRUE(touched);  // the chain reached the box, so contact sweeps were compared too
+            EXPECT_LT(ours.Link(0).getWorldTransform().getOrigin().y(), 1.0f);
+        }
+        if (k.breaking) {
+            EXPECT_EQ(ours.EnabledJoints(), 3);  // the weak joint gave way
         }
     }
-    EXPECT_TRUE(touched);  // the chain reached the box, so contact sweeps were compared too
-    EXPECT_LT(ours.Link(0).getWorldTransform().getOrigin().y(), 1.0f);
+}
+
+// The joint rows as the set-up leaves them, Bullet's and ours, field for field: the solve of
+// the chain above only shows what reaches the poses.
+class RowsAfterSetUp : public RowSolver {
+ public:
+    btScalar Setup(btCollisionObject** bodies, int numBodies, btTypedConstraint** constraints,
+                   int numConstraints, const btContactSolverInfo& info) {
+        return solveGroupCacheFriendlySetup(bodies, numBodies, nullptr, 0, constraints, numConstraints, info,
+                                            nullptr);
+    }
+    const btConstraintArray& Rows() const { return m_tmpSolverNonContactConstraintPool; }
+};
+class BulletRowsAfterSetUp : public btSequentialImpulseConstraintSolver {
+ public:
+    btScalar Setup(btCollisionObject** bodies, int numBodies, btTypedConstraint** constraints,
+                   int numConstraints, const btContactSolverInfo& info) {
+        return solveGroupCacheFriendlySetup(bodies, numBodies, nullptr, 0, constraints, numConstraints, info,
+                                            nullptr);
+    }
+    const btConstraintArray& Rows() const { return m_tmpSolverNonContactConstraintPool; }
+};
+
+TEST(RowSolver, SetsUpJointRowsExactlyAsBullet) {
+    const ChainCase cases[] = {
+        {"plain", false, false, false},
+        {"frozen axes", true, false, false},
+        {"anchored to the static box", false, true, false},
+        {"a joint that breaks", false, false, true},
+    };
+    for (const ChainCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        btSequentialImpulseConstraintSolver stepper;
+        Chain chain(stepper, k);
+        for (int step = 0; step < 20; ++step) chain.Step();  // joints bent, bodies moving
+        std::vector<btCollisionObject*> bodies;
+        std::vector<btTypedConstraint*> joints;
+        chain.Parts(bodies, joints);
+        btContactSolverInfo info;
+        info.m_timeStep = 1.0f / 60;
+        RowsAfterSetUp ours;
+        BulletRowsAfterSetUp theirs;
+        ours.Setup(bodies.data(), static_cast<int>(bodies.size()), joints.data(),
+                   static_cast<int>(joints.size()), info);
+        theirs.Setup(bodies.data(), static_cast<int>(bodies.size()), joints.data(),
+                     static_cast<int>(joints.size()), info);
+        ASSERT_EQ(ours.Rows().size(), theirs.Rows().size());
+        ASSERT_GT(ours.Rows().size(), 0);
+        for (int r = 0; r < ours.Rows().size(); ++r) {
+            SCOPED_TRACE(r);
+            const btSolverConstraint& a = ours.Rows()[r];
+            const btSolverConstraint& b = theirs.Rows()[r];
+            ExpectSameBits(a.m_relpos1CrossNormal, b.m_relpos1CrossNormal, "relpos1CrossNormal");
+            ExpectSameBits(a.m_contactNormal1, b.m_contactNormal1, "contactNormal1");
+            ExpectSameBits(a.m_relpos2CrossNormal, b.m_relpos2CrossNormal, "relpos2CrossNormal");
+            ExpectSameBits(a.m_contactNormal2, b.m_contactNormal2, "contactNormal2");
+            ExpectSameBits(a.m_angularComponentA, b.m_angularComponentA, "angularComponentA");
+            ExpectSameBits(a.m_angularComponentB, b.m_angularComponentB, "angularComponentB");
+            for (auto [x, y] : {std::pair{a.m_appliedImpulse, b.m_appliedImpulse},
+                                {a.m_appliedPushImpulse, b.m_appliedPushImpulse},
+                                {a.m_jacDiagABInv, b.m_jacDiagABInv},
+                                {a.m_rhs, b.m_rhs},
+                                {a.m_cfm, b.m_cfm},
+                                {a.m_lowerLimit, b.m_lowerLimit},
+                                {a.m_upperLimit, b.m_upperLimit}})
+                EXPECT_TRUE(SameBits(x, y)) << x << " vs " << y;
+            EXPECT_EQ(a.m_originalContactPoint, b.m_originalContactPoint);
+            EXPECT_EQ(a.m_solverBodyIdA, b.m_solverBodyIdA);
+            EXPECT_EQ(a.m_solverBodyIdB, b.m_solverBodyIdB);
+            EXPECT_EQ(a.m_overrideNumSolverIterations, b.m_overrideNumSolverIterations);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
 }
 
 }  // namespace
