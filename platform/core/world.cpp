@@ -21,7 +21,15 @@
 namespace ss {
 namespace {
 World* g_current = nullptr;
+
+// Where a component's class comes in the scene's execution order: listed classes first, in the
+// list's order, then all others alike (file order decides among them).
+size_t ExecutionRank(const ClassInfo* info, const std::vector<std::string>& executionOrder) {
+    size_t rank = 0;
+    while (info && rank < executionOrder.size() && info->name != executionOrder[rank]) ++rank;
+    return info ? rank : executionOrder.size();
 }
+}  // namespace
 
 World::World()
     : contentRoot_(std::string(SS_SOURCE_DIR) + "/content"),
@@ -245,10 +253,7 @@ void World::PlanDeferredCopies(const std::vector<Object*>& assetRoots,
     std::vector<std::pair<size_t, Component*>> ranked;
     for (Object* o : nodes)
         for (auto& c : o->components_) {
-            const ClassInfo* info = c->Class();
-            size_t rank = 0;
-            while (info && rank < executionOrder.size() && info->name != executionOrder[rank]) ++rank;
-            ranked.emplace_back(info ? rank : executionOrder.size(), c.get());
+            ranked.emplace_back(ExecutionRank(c->Class(), executionOrder), c.get());
         }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -462,10 +467,7 @@ void World::Awaken(const std::vector<Object*>& roots, const std::vector<std::str
                 ranked.emplace_back(c->sceneOrder_, c.get());
                 continue;
             }
-            const ClassInfo* info = c->Class();
-            size_t rank = 0;
-            while (info && rank < executionOrder.size() && info->name != executionOrder[rank]) ++rank;
-            ranked.emplace_back(info ? rank : executionOrder.size(), c.get());
+            ranked.emplace_back(ExecutionRank(c->Class(), executionOrder), c.get());
         }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

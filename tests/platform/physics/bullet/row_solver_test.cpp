@@ -142,6 +142,12 @@ struct ChainCase {
     bool anchored;  // the first link is jointed to the static box
     bool breaking;  // one joint gives way under a small impulse
 };
+const ChainCase kChainCases[] = {
+    {"plain", false, false, false},
+    {"frozen axes", true, false, false},
+    {"anchored to the static box", false, true, false},
+    {"a joint that breaks", false, false, true},
+};
 
 // A five-link chain of capsules, jointed with limits, springs and motors, dropped spinning onto a
 // box: the same world stepped with Bullet's own solver and with ours, pose for pose, bit for bit,
@@ -222,13 +228,7 @@ class Chain {
 };
 
 TEST(RowSolver, StepsAJointedChainExactlyAsBulletsSolver) {
-    const ChainCase cases[] = {
-        {"plain", false, false, false},
-        {"frozen axes", true, false, false},
-        {"anchored to the static box", false, true, false},
-        {"a joint that breaks", false, false, true},
-    };
-    for (const ChainCase& k : cases) {
+    for (const ChainCase& k : kChainCases) {
         SCOPED_TRACE(k.name);
         btSequentialImpulseConstraintSolver bulletSolver;
         RowSolver ourSolver;
@@ -261,33 +261,19 @@ TEST(RowSolver, StepsAJointedChainExactlyAsBulletsSolver) {
 
 // The joint rows as the set-up leaves them, Bullet's and ours, field for field: the solve of
 // the chain above only shows what reaches the poses.
-class RowsAfterSetUp : public RowSolver {
+template <class Solver>
+class RowsAfterSetUp : public Solver {
  public:
     btScalar Setup(btCollisionObject** bodies, int numBodies, btTypedConstraint** constraints,
                    int numConstraints, const btContactSolverInfo& info) {
-        return solveGroupCacheFriendlySetup(bodies, numBodies, nullptr, 0, constraints, numConstraints, info,
-                                            nullptr);
+        return this->solveGroupCacheFriendlySetup(bodies, numBodies, nullptr, 0, constraints, numConstraints,
+                                                  info, nullptr);
     }
-    const btConstraintArray& Rows() const { return m_tmpSolverNonContactConstraintPool; }
-};
-class BulletRowsAfterSetUp : public btSequentialImpulseConstraintSolver {
- public:
-    btScalar Setup(btCollisionObject** bodies, int numBodies, btTypedConstraint** constraints,
-                   int numConstraints, const btContactSolverInfo& info) {
-        return solveGroupCacheFriendlySetup(bodies, numBodies, nullptr, 0, constraints, numConstraints, info,
-                                            nullptr);
-    }
-    const btConstraintArray& Rows() const { return m_tmpSolverNonContactConstraintPool; }
+    const btConstraintArray& Rows() const { return this->m_tmpSolverNonContactConstraintPool; }
 };
 
 TEST(RowSolver, SetsUpJointRowsExactlyAsBullet) {
-    const ChainCase cases[] = {
-        {"plain", false, false, false},
-        {"frozen axes", true, false, false},
-        {"anchored to the static box", false, true, false},
-        {"a joint that breaks", false, false, true},
-    };
-    for (const ChainCase& k : cases) {
+    for (const ChainCase& k : kChainCases) {
         SCOPED_TRACE(k.name);
         btSequentialImpulseConstraintSolver stepper;
         Chain chain(stepper, k);
@@ -297,8 +283,8 @@ TEST(RowSolver, SetsUpJointRowsExactlyAsBullet) {
         chain.Parts(bodies, joints);
         btContactSolverInfo info;
         info.m_timeStep = 1.0f / 60;
-        RowsAfterSetUp ours;
-        BulletRowsAfterSetUp theirs;
+        RowsAfterSetUp<RowSolver> ours;
+        RowsAfterSetUp<btSequentialImpulseConstraintSolver> theirs;
         ours.Setup(bodies.data(), static_cast<int>(bodies.size()), joints.data(),
                    static_cast<int>(joints.size()), info);
         theirs.Setup(bodies.data(), static_cast<int>(bodies.size()), joints.data(),
