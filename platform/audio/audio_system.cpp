@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
 
 #include "platform/audio/mixer_library.h"
 #include "platform/audio/wav_file.h"
+#include "platform/core/file_text.h"
 #include "platform/core/report_sections.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -32,17 +32,6 @@ constexpr int kDeviceBufferFrames = 1024;  // about 23 ms: short enough for a bo
 // SDL_mixer has one device per process.
 bool g_deviceTaken = false;
 const MixerLibrary* g_mix = nullptr;  // set while a device is open
-
-// In one read of the file's size: the music is a megabyte, read at the first scene's start.
-bool ReadFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    bytes.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(bytes.data(), size)) || size == 0;
-}
 
 // The headless report lists what would have been heard.
 [[maybe_unused]] const bool kSoundsSection = [] {
@@ -125,7 +114,7 @@ struct AudioSystem::Impl {
 
     bool LoadChunk(Clip& clip, const std::string& name, const std::string& path) {
         std::string bytes;
-        if (!ReadFile(path, bytes)) {
+        if (!FileText::Read(path, bytes)) {
             Log::Warn("Audio: clip '", name, "' vanished from ", path);
             clip.playable = false;
             return false;
@@ -157,7 +146,7 @@ struct AudioSystem::Impl {
         if (inserted) {
             std::string bytes, error;
             std::optional<WavFile> wav;
-            if (ReadFile(path, bytes))
+            if (FileText::Read(path, bytes))
                 wav = WavFile::Parse(bytes, error);
             else
                 error = "no file " + path;

@@ -249,15 +249,9 @@ void World::PlanDeferredCopies(const std::vector<Object*>& assetRoots,
         }
     }
 
-    // Creation order as Awaken makes it: classes of the execution order first, then file order.
-    std::vector<std::pair<size_t, Component*>> ranked;
-    for (Object* o : nodes)
-        for (auto& c : o->components_) {
-            ranked.emplace_back(ExecutionRank(c->Class(), executionOrder), c.get());
-        }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t k = 0; k < ranked.size(); ++k) ranked[k].second->sceneOrder_ = static_cast<uint32_t>(k);
+    // Creation order as Awaken makes it, kept by every copy.
+    const std::vector<Component*> order = CreationOrder(nodes, executionOrder, false);
+    for (size_t k = 0; k < order.size(); ++k) order[k]->sceneOrder_ = static_cast<uint32_t>(k);
 
     // Every reference between the trees, found through the walk a copy takes to remap them.
     struct Edge {
@@ -446,6 +440,26 @@ void World::RegisterAsset(const std::string& key, Object& root) { assetIndex_[ke
 
 // ---------------------------------------------------------------- lifecycle
 
+std::vector<Component*> World::CreationOrder(const std::vector<Object*>& objects,
+                                             const std::vector<std::string>& executionOrder,
+                                             bool sceneOrder) {
+    // Each component's rank is found once, not at every comparison of the sort.
+    size_t components = 0;
+    for (const Object* o : objects) components += o->components_.size();
+    std::vector<std::pair<size_t, Component*>> ranked;
+    ranked.reserve(components);
+    for (const Object* o : objects)
+        for (auto& c : o->components_)
+            ranked.emplace_back(sceneOrder ? c->sceneOrder_ : ExecutionRank(c->Class(), executionOrder),
+                                c.get());
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Component*> order;
+    order.reserve(ranked.size());
+    for (const auto& entry : ranked) order.push_back(entry.second);
+    return order;
+}
+
 void World::Awaken(const std::vector<Object*>& roots, const std::vector<std::string>& executionOrder,
                    bool sceneOrder) {
     CallbackScope scope(*this);
@@ -454,27 +468,7 @@ void World::Awaken(const std::vector<Object*>& roots, const std::vector<std::str
     for (Object* o : all) o->inScene_ = true;
     for (Object* r : roots) r->RefreshHierarchyFlags();
 
-    // Classes named in the execution order come first, in that order; the rest keep file order.
-    // Each component's rank is found once, not at every comparison of the sort.
-    size_t components = 0;
-    for (Object* o : all) components += o->components_.size();
-    std::vector<std::pair<size_t, Component*>> ranked;
-    ranked.reserve(components);
-    for (Object* o : all)
-        for (auto& c : o->components_) {
-            // A cached scene's copy carries each component's place already.
-            if (sceneOrder) {
-                ranked.emplace_back(c->sceneOrder_, c.get());
-                continue;
-            }
-            ranked.emplace_back(ExecutionRank(c->Class(), executionOrder), c.get());
-        }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Component*> order;
-    order.reserve(ranked.size());
-    for (const auto& entry : ranked) order.push_back(entry.second);
-
+    const std::vector<Component*> order = CreationOrder(all, executionOrder, sceneOrder);
     const uint64_t serial = ++awakenSerial_;
     for (Object* o : all)
         if (o->deferred_) o->deferred_->serial = serial;

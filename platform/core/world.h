@@ -128,6 +128,11 @@ class World {
                             const std::vector<std::string>& executionOrder);
     // Builds an unbuilt subtree's components and children (inactive, no callbacks).
     void BuildDeferred(Object& o);
+    // The components of `objects` in creation order: classes named in the execution order first,
+    // in that order, the rest in file order; or by the place each carries from a cached scene.
+    static std::vector<Component*> CreationOrder(const std::vector<Object*>& objects,
+                                                 const std::vector<std::string>& executionOrder,
+                                                 bool sceneOrder);
     // For copies: the plan of a cached scene's asset, a component put on an object without
     // callbacks, and the creation-order place carried over.
     static const DeferredPlan* PlanOf(const Object& o) { return o.plan_; }

@@ -222,11 +222,7 @@ struct Lanes {
 template <typename Field>
 Lanes Gather(const btSolverConstraint* rows, int count, Field field) {
     __m128 v[4];
-    if (count == 4) {
-        for (int k = 0; k < 4; ++k) v[k] = Load(rows[k].*field);
-    } else {
-        for (int k = 0; k < 4; ++k) v[k] = k < count ? Load(rows[k].*field) : _mm_setzero_ps();
-    }
+    for (int k = 0; k < 4; ++k) v[k] = k < count ? Load(rows[k].*field) : _mm_setzero_ps();
     _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
     return {v[0], v[1], v[2]};
 }
