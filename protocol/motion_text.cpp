@@ -1,11 +1,9 @@
 #include "protocol/motion_text.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace ss::protocol {
 
@@ -15,27 +13,13 @@ constexpr int kSignificantDigits = 7;
 // smallest normal value a 7-digit text would read back as another number.
 constexpr float kSmallestWritten = 1e-30f;
 
+// Powers of ten that a float holds exactly (5^10 < 2^24).
+constexpr float kExactPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 constexpr uint32_t kExactMantissa = 1u << 24;
-// Powers of ten that a double holds exactly (5^22 < 2^53), as the factor and the divisor of
-// exponents from -22 to 22.
-constexpr int kMostExactPower = 22;
-constexpr size_t kPowers = 2 * kMostExactPower + 1;
-constexpr std::array<double, kPowers> Powers(bool up) {
-    std::array<double, kPowers> p{};
-    for (int e = -kMostExactPower; e <= kMostExactPower; ++e) {
-        double v = 1;
-        for (int k = 0; k < (up ? e : -e); ++k) v *= 10;
-        p[static_cast<size_t>(e + kMostExactPower)] = v;
-    }
-    return p;
-}
-constexpr std::array<double, kPowers> kUp = Powers(true), kDown = Powers(false);
-// The bits of a double's fraction that a float does not keep, and their value halfway.
-constexpr int kDroppedBits = 52 - 23;
-constexpr uint64_t kHalfway = uint64_t{1} << (kDroppedBits - 1);
 
-// The texts we write (at most 7 digits, an exponent within 22) read by DecimalFloat, as
-// from_chars would read them. False for anything else, which from_chars reads instead.
+// The texts we write (at most 7 digits, a small exponent) read with one float multiply or
+// divide: both operands are exact, so the one rounding gives the nearest float, the same as
+// from_chars. False for anything else, which from_chars reads instead.
 bool ParseShortFloat(std::string_view text, float& out) {
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -62,27 +46,14 @@ bool ParseShortFloat(std::string_view text, float& out) {
         if (down) exponent = -exponent;
     }
     if (p != end) return false;
-    return DecimalFloat(mantissa, exponent - fraction, negative, out);
-}
-}  // namespace
-
-bool DecimalFloat(uint64_t mantissa, int exponent, bool negative, float& out) {
-    if (mantissa >= kExactMantissa || exponent < -kMostExactPower || exponent > kMostExactPower) return false;
-    // Both exact as doubles, so the double is the true value rounded once, within half of its
-    // last place (a multiply or a divide by 1 is exact). Rounded again to a float it is the
-    // nearest float, unless the true value may lie on the other side of halfway between two
-    // floats: the double's dropped bits show that it is not within one of its last places of
-    // there. From 1E-22 to below 2E+29 the float is a normal one, whose dropped bits these are.
-    const double d =
-        static_cast<double>(mantissa) * kUp[exponent + kMostExactPower] / kDown[exponent + kMostExactPower];
-    uint64_t bits = 0;
-    std::memcpy(&bits, &d, sizeof bits);
-    const uint64_t dropped = bits & ((uint64_t{1} << kDroppedBits) - 1);
-    if (dropped + 1 >= kHalfway && dropped <= kHalfway + 1) return false;
-    const float v = static_cast<float>(d);
+    exponent -= fraction;
+    if (exponent < -10 || exponent > 10) return false;
+    const float m = static_cast<float>(mantissa);
+    const float v = exponent < 0 ? m / kExactPowers[-exponent] : m * kExactPowers[exponent];
     out = negative ? -v : v;
     return true;
 }
+}  // namespace
 
 std::string FormatFloat(float value) {
     if (std::fabs(value) < kSmallestWritten) return "0";  // -0 too

@@ -11,7 +11,6 @@
 // and so is -0. Nothing here depends on
 // the process locale. Shared by the game and the server; no dependencies beyond the standard
 // library.
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +27,6 @@ std::string FormatFloat(float value);
 // The whole text as one finite float; false for anything else: "", " 1", "1.5abc", "nan",
 // "inf", "1E+39" (beyond float), "+1", "0x1p3".
 bool ParseFloat(std::string_view text, float& out);
-// mantissa x 10^exponent, negated if asked, as the nearest float (as ParseFloat reads the text
-// of it) when a multiply or a divide finds it for sure: mantissas below 2^24, exponents from
-// -22 to 22, values not very near halfway between two floats. False otherwise, and the text's
-// own reader then decides.
-bool DecimalFloat(uint64_t mantissa, int exponent, bool negative, float& out);
 
 // A sample's eight values separated by 'x', without a separator after the last.
 std::string FormatSample(const MotionSample& sample);

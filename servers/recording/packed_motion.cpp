@@ -36,6 +36,9 @@ constexpr uint64_t kTens[kMaxDigits + 1] = {1,           10,           100,     
                                             100000,      1000000,      10000000,     100000000, 1000000000,
                                             10000000000, 100000000000, 1000000000000};
 constexpr int kColumns = protocol::kValuesPerSample;  // a value's shape is most often its column's last
+// Powers of ten that a float holds exactly (5^10 < 2^24), and the mantissas it holds exactly.
+constexpr float kExactPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr uint64_t kExactMantissa = uint64_t{1} << 24;
 
 // A value's shape: digits before and after the point, and the exponent (0 none, 1 "E+", 2 "E-").
 struct Shape {
@@ -96,38 +99,6 @@ class BitReader {
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The run of digits at p, up to end, appended to number (unless the run is longer than
-// kMaxDigits, when number means nothing: the caller refuses such a run); their count, p moved
-// past them. Eight bytes at a time where there are eight to read: a value of motion is one or
-// two such steps rather than a branch a digit.
-int ReadDigits(const char*& p, const char* end, uint64_t& number) {
-    int count = 0;
-    while (end - p >= 8) {
-        uint64_t w = 0;
-        std::memcpy(&w, p, sizeof w);
-        // A byte is a digit when its high half is 3 and adding 6 leaves it so.
-        const uint64_t shape =
-            (w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4);
-        const uint64_t other = shape ^ 0x3333333333333333ull;  // a byte 0 for each digit
-        const uint64_t marks =
-            (other | ((other & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full)) & 0x8080808080808080ull;
-        const int n = marks ? __builtin_ctzll(marks) / 8 : 8;
-        if (n > 0) {
-            // The digits at the top, the first one highest, then two, four and eight at a time.
-            uint64_t v = (w - 0x3030303030303030ull) << (8 * (8 - n));
-            v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
-            v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
-            v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
-            number = number * kTens[std::min(n, kMaxDigits)] + v;
-            count += n;
-            p += n;
-        }
-        if (n < 8 || count > kMaxDigits) return count;
-    }
-    for (; p < end && IsDigit(*p); ++p, ++count) number = number * 10 + static_cast<uint64_t>(*p - '0');
-    return count;
-}
 
 // The packed byte of every pair of symbols, by the two bytes of text; -1 where either is not a
 // symbol. One look-up a byte of output.
@@ -192,40 +163,45 @@ std::optional<std::string> PackDigits(std::string_view text, std::vector<protoco
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
+        const auto* stop = static_cast<const char*>(std::memchr(p, 'x', static_cast<size_t>(end - p)));
+        if (!stop) return std::nullopt;
         const bool negative = *p == '-';
         p += negative;
         Shape shape;
         uint64_t number = 0;
         const char* const digits = p;
-        const int whole = ReadDigits(p, end, number);
-        shape.whole = static_cast<uint8_t>(std::min(whole, 255));
-        if (p < end && *p == '.') {
-            const int fraction = ReadDigits(++p, end, number);
-            shape.fraction = static_cast<uint8_t>(std::min(fraction, 255));
+        while (p < stop && IsDigit(*p)) number = number * 10 + static_cast<uint64_t>(*p++ - '0');
+        shape.whole = static_cast<uint8_t>(std::min<ptrdiff_t>(p - digits, 255));
+        if (p < stop && *p == '.') {
+            const char* const fraction = ++p;
+            while (p < stop && IsDigit(*p)) number = number * 10 + static_cast<uint64_t>(*p++ - '0');
+            shape.fraction = static_cast<uint8_t>(std::min<ptrdiff_t>(p - fraction, 255));
             if (shape.fraction == 0) return std::nullopt;
         }
         if (shape.whole == 0 || shape.whole + shape.fraction > kMaxDigits) return std::nullopt;
-        if (p < end && *p != 'x') {
-            if (end - p < 5 || p[0] != 'E' || (p[1] != '+' && p[1] != '-') || !IsDigit(p[2]) ||
-                !IsDigit(p[3]) || p[4] != 'x')
+        if (p < stop) {
+            if (stop - p != 4 || p[0] != 'E' || (p[1] != '+' && p[1] != '-') || !IsDigit(p[2]) ||
+                !IsDigit(p[3]))
                 return std::nullopt;
             shape.exponentKind = p[1] == '+' ? 1 : 2;
             shape.exponent = static_cast<uint8_t>((p[2] - '0') * 10 + (p[3] - '0'));
-            p += 4;
         }
-        if (p == end) return std::nullopt;  // no 'x' after the value
-        const char* const stop = p;
         const size_t column = values % kColumns;
         if (samples) {
-            // Read as protocol::ParseFloat reads it, the text's own reader left for the values
-            // that cannot be read at once.
+            // Read as protocol::ParseFloat reads it: short ones with one exact multiply or divide,
+            // the others by the protocol's own reader.
             const int exponent =
                 (shape.exponentKind == 2 ? -shape.exponent : shape.exponent) - shape.fraction;
             float v = 0;
-            if (!protocol::DecimalFloat(number, exponent, negative, v) &&
-                !protocol::ParseFloat(
-                    std::string_view(digits - negative, static_cast<size_t>(stop - digits) + negative), v))
+            if (number < kExactMantissa && exponent >= -10 && exponent <= 10) {
+                const float m = static_cast<float>(number);
+                v = exponent < 0 ? m / kExactPowers[-exponent] : m * kExactPowers[exponent];
+                if (negative) v = -v;
+            } else if (!protocol::ParseFloat(
+                           std::string_view(digits - negative, static_cast<size_t>(stop - digits) + negative),
+                           v)) {
                 return std::nullopt;
+            }
             sample[column] = v;
             if (column == kColumns - 1) {
                 if (v != std::floor(v) || v < 0 || v > protocol::kHighestStatusCode) return std::nullopt;
